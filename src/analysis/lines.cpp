@@ -1,0 +1,74 @@
+// ChercherRaies: walks bins 0..511 for spectral lines, decides whether the block
+// is a usable tonal signal and, if it is, places each line between bins.
+#include "analysis/pitch_analysis.h"
+
+namespace tonvelle {
+
+void PitchAnalysis::ChercherRaies() {
+  // A bin is loud at a fifth of the maximum, noisy at a hundredth, quiet below.
+  const double seuilRaie = 0.2 * SpectreMax;
+  const double seuilBruit = 0.01 * SpectreMax;
+
+  // The walk starts inside a run, so that a loud run at bin 0 (the block's mean)
+  // is never taken for a line.
+  bool DansRaie = true;
+  double crete = 0;
+  int NbPointsRaies = 0;
+  int NbPointsBruit = 0;
+  NbRaies = 0;
+
+  for (int k = 0; k < kWalkedBins; ++k) {
+    const double S = Spectre[k];
+    if (S >= seuilRaie) {
+      if (!DansRaie) {
+        ++NbRaies;
+        Raies[NbRaies] = k;
+        crete = S;
+        DansRaie = true;
+        ++NbPointsRaies;
+      } else if (NbRaies >= 1) {
+        ++NbPointsRaies;
+        if (S > crete) {
+          Raies[NbRaies] = k;
+          crete = S;
+        }
+      }
+    } else {
+      if (S >= seuilBruit) {
+        ++NbPointsBruit;
+      }
+      DansRaie = false;
+    }
+  }
+
+  SignalExploitable = NbRaies >= 1 && NbRaies <= 20 && NbPointsRaies <= 102.4 &&
+                      NbPointsBruit <= 0.5 * (kWalkedBins - NbPointsRaies);
+
+  if (SignalExploitable) {
+    for (int h = 1; h <= NbRaies; ++h) {
+      PosRaies[h] = PositionRaie(Raies[h]);
+    }
+  }
+}
+
+// The vertex of the parabola through the peak bin r and its two neighbours.
+double PitchAnalysis::PositionRaie(int r) const {
+  const double a = Spectre[r - 1];
+  const double b = Spectre[r];
+  const double c = Spectre[r + 1];
+
+  // For r <= 510 the left neighbour is below the peak and the right one not above
+  // it, so the vertex lies within half a bin. The last walked bin, 511, has the
+  // Nyquist bin 512 on its right, which the walk never looked at and which may be
+  // greater than the peak: the vertex then lies beyond 511.5 or does not exist
+  // (a zero denominator for a pure 4000 Hz tone under Hanning, a negative one
+  // beyond). The line is then put at 511.5, the point nearest to its energy that
+  // stays within half a bin of its peak, so that its pitch and its frequency stay
+  // finite and in range.
+  if (r == kWalkedBins - 1 && c > b) {
+    return r + 0.5;
+  }
+  return (c - a) / (4 * b - 2 * c - 2 * a) + r;
+}
+
+}  // namespace tonvelle

@@ -1,0 +1,44 @@
+// PreparerTables: the bit-reversal permutation, the twiddle factors and the five
+// window functions, computed once so that no block needs a trigonometric call
+// outside the fine pitch search.
+#include "analysis/pitch_analysis.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace tonvelle {
+
+void PitchAnalysis::PreparerTables() {
+  constexpr double pi = std::numbers::pi;
+
+  for (int j = 0; j < kBlockSize; ++j) {
+    int r = 0;
+    int d = j;
+    for (int bit = 0; bit < 10; ++bit) {
+      r = 2 * r + (d & 1);
+      d >>= 1;
+    }
+    InversionBits[j] = r;
+  }
+
+  // Half a turn is enough: the transform never uses a twiddle index above 511.
+  for (int k = 0; k < kBlockSize / 2; ++k) {
+    const double a = 2 * k * pi / kBlockSize;
+    Cosinus[k] = std::cos(a);
+    Sinus[k] = std::sin(a);
+  }
+
+  // Periodic windows (period 1024, not 1023), with the classic rounded
+  // coefficients 0.54/0.46 and 0.42/0.5/0.08.
+  for (int n = 0; n < kBlockSize; ++n) {
+    const double x = 2 * pi * n / kBlockSize;
+    const double cosX = std::cos(x);
+    Fenetres[0][n] = 1;
+    Fenetres[1][n] = n <= kBlockSize / 2 ? 2.0 * n / kBlockSize : 2 - 2.0 * n / kBlockSize;
+    Fenetres[2][n] = (1 - cosX) / 2;
+    Fenetres[3][n] = 0.54 - 0.46 * cosX;
+    Fenetres[4][n] = 0.42 - 0.5 * cosX + 0.08 * std::cos(4 * pi * n / kBlockSize);
+  }
+}
+
+}  // namespace tonvelle
