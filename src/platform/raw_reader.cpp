@@ -1,0 +1,37 @@
+// Reading raw samples from a file or a pipe.
+#include "platform/raw_reader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace tonvelle {
+
+RawReader::RawReader(int descriptor, std::string name) : descriptor_(descriptor), name_(std::move(name)) {}
+
+RawReader::~RawReader() {
+  if (descriptor_ != STDIN_FILENO) {
+    ::close(descriptor_);
+  }
+}
+
+std::size_t RawReader::Read(std::uint8_t* samples, std::size_t count) {
+  // A pipe gives what it has; keep reading until the request is met or the input ends.
+  std::size_t filled = 0;
+  while (filled < count) {
+    const ssize_t got = ::read(descriptor_, samples + filled, count - filled);
+    if (got == 0) {
+      break;
+    }
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      throw RecordingError(name_ + ": read error (" + std::strerror(errno) + ")");
+    }
+    filled += static_cast<std::size_t>(got);
+  }
+  return filled;
+}
+
+}  // namespace tonvelle

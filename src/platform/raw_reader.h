@@ -1,0 +1,25 @@
+// Raw input: bytes that already are unsigned 8-bit mono at 8000 samples per
+// second, used exactly as they are.
+#pragma once
+
+#include "platform/recording.h"
+
+namespace tonvelle {
+
+class RawReader : public Recording {
+public:
+  // Takes ownership of `descriptor`, except for standard input.
+  RawReader(int descriptor, std::string name);
+  ~RawReader() override;
+  RawReader(const RawReader&) = delete;
+  RawReader& operator=(const RawReader&) = delete;
+
+  std::size_t Read(std::uint8_t* samples, std::size_t count) override;
+  const std::string& Name() const override { return name_; }
+
+private:
+  int descriptor_;
+  std::string name_;
+};
+
+}  // namespace tonvelle

@@ -1,0 +1,36 @@
+// A recording read as the tuner's own input: mono, 8000 samples per second,
+// unsigned 8-bit, 128 = silence. Sound files of any format that libsndfile reads
+// are mixed down and resampled; raw input is taken byte for byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace tonvelle {
+
+// A recording that cannot be opened or read; what() names it and says why,
+// as in "song.wav: not a sound file (unknown format)".
+class RecordingError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+class Recording {
+public:
+  virtual ~Recording() = default;
+
+  // Opens `path` ("-" is standard input, always raw). Throws RecordingError.
+  static std::unique_ptr<Recording> Open(const std::string& path, bool raw);
+
+  // Fills up to `count` samples and returns how many it gave; 0 only at the end.
+  // Throws RecordingError when the recording turns out unreadable on the way.
+  virtual std::size_t Read(std::uint8_t* samples, std::size_t count) = 0;
+
+  // The name by which messages refer to the recording.
+  virtual const std::string& Name() const = 0;
+};
+
+}  // namespace tonvelle

@@ -1,0 +1,54 @@
+// A sound file of any format, channel count and rate that libsndfile reads,
+// mixed down to mono, resampled to 8000 Hz with libsoxr at high quality and made
+// into unsigned 8-bit samples, streamed in fixed-size pieces.
+#pragma once
+
+#include "platform/recording.h"
+
+#include <array>
+#include <vector>
+
+struct sf_private_tag;
+struct soxr;
+
+namespace tonvelle {
+
+class SoundFileReader : public Recording {
+public:
+  // Takes ownership of `descriptor`. Throws RecordingError if it holds no sound.
+  SoundFileReader(int descriptor, std::string name);
+  ~SoundFileReader() override;
+  SoundFileReader(const SoundFileReader&) = delete;
+  SoundFileReader& operator=(const SoundFileReader&) = delete;
+
+  std::size_t Read(std::uint8_t* samples, std::size_t count) override;
+  const std::string& Name() const override { return name_; }
+
+private:
+  static constexpr std::size_t kFramesPerRead = 4096;
+  static constexpr std::size_t kOutputPiece = 4096;
+
+  void Close();
+  // Reads the next frames of the file as mono; returns how many (0 at the end).
+  std::size_t ReadMono();
+  // Turns more of the file into 8-bit samples in output_; false once all is out.
+  bool Refill();
+
+  std::string name_;
+  int descriptor_;
+  sf_private_tag* file_ = nullptr;
+  soxr* resampler_ = nullptr;  // none when the file is at 8000 Hz already
+  int channels_ = 0;
+  bool inputEnded_ = false;
+  bool flushed_ = false;
+  std::vector<double> frames_;                 // interleaved, as read
+  std::array<double, kFramesPerRead> mono_{};  // mixed down
+  std::size_t monoLength_ = 0;
+  std::size_t monoUsed_ = 0;
+  std::array<double, kOutputPiece> resampled_{};
+  std::array<std::uint8_t, kOutputPiece> output_{};
+  std::size_t outputLength_ = 0;
+  std::size_t outputUsed_ = 0;
+};
+
+}  // namespace tonvelle

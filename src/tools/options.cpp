@@ -1,0 +1,143 @@
+// Parsing the command line of tonvelle-analyse: "--name value" or "--name=value".
+#include "tools/options.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <optional>
+#include <string_view>
+
+namespace tonvelle {
+
+const char* const kAnalyseUsage =
+    "Usage: tonvelle-analyse [OPTIONS] FILE\n"
+    "Finds the pitch of a recording block after block (1024 samples at 8000 Hz,\n"
+    "128 ms), as the Tonvelle tuner does, and prints one result per block.\n"
+    "\n"
+    "  FILE                 a sound file (WAV, FLAC, Ogg, AIFF...), or - for raw\n"
+    "                       input on standard input\n"
+    "  --raw                FILE is raw unsigned 8-bit mono at 8000 samples/s\n"
+    "  --window NAME        none (aucune), bartlett, hanning, hamming, blackman,\n"
+    "                       or 0-4 (default: hanning)\n"
+    "  --lang fr|en         language of the note names and texts (default: fr)\n"
+    "  --format text|csv|json\n"
+    "                       output format (default: text)\n"
+    "  --help               show this help and exit\n"
+    "  --version            show the version and exit\n"
+    "\n"
+    "Exit status: 0 on success, 1 if the recording cannot be read, 2 on a bad\n"
+    "command line.\n";
+
+namespace {
+
+std::string Lowercase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+std::int32_t ParseWindow(const std::string& value) {
+  static constexpr std::array<std::array<std::string_view, 3>, 5> kNames = {{
+      {"aucune", "none", "0"},
+      {"bartlett", "bartlett", "1"},
+      {"hanning", "hanning", "2"},
+      {"hamming", "hamming", "3"},
+      {"blackman", "blackman", "4"},
+  }};
+  const std::string name = Lowercase(value);
+  for (std::size_t w = 0; w < kNames.size(); ++w) {
+    if (std::find(kNames[w].begin(), kNames[w].end(), name) != kNames[w].end()) {
+      return static_cast<std::int32_t>(w);
+    }
+  }
+  throw UsageError("--window: unknown window '" + value + "' (none, bartlett, hanning, hamming, blackman or 0-4)");
+}
+
+Language ParseLanguage(const std::string& value) {
+  const std::string name = Lowercase(value);
+  if (name == "fr") {
+    return Language::French;
+  }
+  if (name == "en") {
+    return Language::English;
+  }
+  throw UsageError("--lang: unknown language '" + value + "' (fr or en)");
+}
+
+OutputFormat ParseFormat(const std::string& value) {
+  const std::string name = Lowercase(value);
+  if (name == "text") {
+    return OutputFormat::Text;
+  }
+  if (name == "csv") {
+    return OutputFormat::Csv;
+  }
+  if (name == "json") {
+    return OutputFormat::Json;
+  }
+  throw UsageError("--format: unknown format '" + value + "' (text, csv or json)");
+}
+
+}  // namespace
+
+AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments) {
+  AnalyseOptions options;
+  bool haveFile = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "-" || argument.empty() || argument[0] != '-') {
+      if (haveFile) {
+        throw UsageError("only one FILE may be given ('" + options.file + "' and '" + argument + "')");
+      }
+      options.file = argument;
+      haveFile = true;
+      continue;
+    }
+
+    // Split "--name=value"; a valued option without "=" takes the next argument.
+    const std::size_t equals = argument.find('=');
+    const std::string name = argument.substr(0, equals);
+    std::optional<std::string> value;
+    if (equals != std::string::npos) {
+      value = argument.substr(equals + 1);
+    }
+    const auto takeValue = [&]() -> std::string {
+      if (value) {
+        return *value;
+      }
+      if (i + 1 >= arguments.size()) {
+        throw UsageError(name + ": missing value");
+      }
+      return arguments[++i];
+    };
+    const auto noValue = [&] {
+      if (value) {
+        throw UsageError(name + ": takes no value");
+      }
+    };
+
+    if (name == "--raw") {
+      noValue();
+      options.raw = true;
+    } else if (name == "--help" || name == "-h") {
+      noValue();
+      options.help = true;
+    } else if (name == "--version") {
+      noValue();
+      options.version = true;
+    } else if (name == "--window") {
+      options.window = ParseWindow(takeValue());
+    } else if (name == "--lang") {
+      options.language = ParseLanguage(takeValue());
+    } else if (name == "--format") {
+      options.format = ParseFormat(takeValue());
+    } else {
+      throw UsageError("unknown option '" + argument + "'");
+    }
+  }
+  if (!haveFile && !options.help && !options.version) {
+    throw UsageError("no FILE given");
+  }
+  return options;
+}
+
+}  // namespace tonvelle

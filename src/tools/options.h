@@ -1,0 +1,36 @@
+// The command line of tonvelle-analyse.
+#pragma once
+
+#include "texts/texts.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tonvelle {
+
+enum class OutputFormat { Text, Csv, Json };
+
+struct AnalyseOptions {
+  std::string file;
+  bool raw = false;
+  std::int32_t window = 2;  // Hanning, as in the window program
+  Language language = Language::French;
+  OutputFormat format = OutputFormat::Text;
+  bool help = false;
+  bool version = false;
+};
+
+// A command line that cannot be used; what() says which option and why.
+class UsageError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads the arguments after the program name. Throws UsageError.
+AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments);
+
+extern const char* const kAnalyseUsage;
+
+}  // namespace tonvelle
