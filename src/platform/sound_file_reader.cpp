@@ -9,6 +9,7 @@
 #include <soxr.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <unistd.h>
 
@@ -25,8 +26,21 @@ std::uint8_t ToSample(double x) {
   return static_cast<std::uint8_t>(std::clamp(std::lround(128 + 128 * std::clamp(x, -2.0, 2.0)), 0L, 255L));
 }
 
+// libsndfile's own words, as the middle of a sentence: "File contains data in
+// an unimplemented format." becomes "file contains data in an unimplemented format".
+std::string Reason(const char* message) {
+  std::string reason = message;
+  if (!reason.empty() && reason.back() == '.') {
+    reason.pop_back();
+  }
+  if (!reason.empty()) {
+    reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  }
+  return reason;
+}
+
 std::string OpenFailure(int code) {
-  const std::string reason = sf_error_number(code);
+  const std::string reason = Reason(sf_error_number(code));
   switch (code) {
     case SF_ERR_UNRECOGNISED_FORMAT:
       return "not a sound file (unknown format)";
@@ -80,7 +94,7 @@ void SoundFileReader::Close() {
 std::size_t SoundFileReader::ReadMono() {
   const sf_count_t got = sf_readf_double(file_, frames_.data(), kFramesPerRead);
   if (got < static_cast<sf_count_t>(kFramesPerRead) && sf_error(file_) != SF_ERR_NO_ERROR) {
-    throw RecordingError(name_ + ": corrupt sound file (" + sf_strerror(file_) + ")");
+    throw RecordingError(name_ + ": corrupt sound file (" + Reason(sf_strerror(file_)) + ")");
   }
   const auto frames = static_cast<std::size_t>(std::max<sf_count_t>(got, 0));
   for (std::size_t frame = 0; frame < frames; ++frame) {

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   try {
     options = ParseAnalyseOptions(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const UsageError& error) {
-    std::cerr << "tonvelle-analyse: " << error.what() << "\nTry 'tonvelle-analyse --help'.\n";
+    std::cerr << "tonvelle-analyse: " << error.what() << "\n";
     return 2;
   }
   if (options.help) {

@@ -1,0 +1,59 @@
+// Writing test recordings with libsndfile.
+#include "support/sound_files.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace tonvelle::test {
+
+TemporaryDirectory::TemporaryDirectory() {
+  char pattern[] = "/tmp/tonvelle-test-XXXXXX";
+  if (::mkdtemp(pattern) == nullptr) {
+    throw std::runtime_error("cannot make a temporary directory");
+  }
+  path_ = pattern;
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void WriteToneFile(const std::string& path, const ToneFile& tone) {
+  SF_INFO info{};
+  info.samplerate = tone.rate;
+  info.channels = tone.channels;
+  info.format = tone.format;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (file == nullptr) {
+    throw std::runtime_error(path + ": " + sf_strerror(nullptr));
+  }
+  // Written in pieces: long recordings would be slow frame by frame.
+  constexpr long kPiece = 4096;
+  const auto frames = static_cast<long>(tone.seconds * tone.rate);
+  const auto channels = static_cast<std::size_t>(tone.channels);
+  std::vector<double> piece(kPiece * channels);
+  for (long start = 0; start < frames; start += kPiece) {
+    const long count = std::min(kPiece, frames - start);
+    for (long n = 0; n < count; ++n) {
+      const double x = tone.amplitude * std::sin(2 * std::numbers::pi * tone.frequency * (start + n) / tone.rate);
+      std::fill_n(piece.begin() + n * static_cast<long>(channels), channels, x);
+    }
+    sf_writef_double(file, piece.data(), count);
+  }
+  sf_close(file);
+}
+
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace tonvelle::test

@@ -1,0 +1,38 @@
+// Sound files and raw recordings written by the tests themselves.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tonvelle::test {
+
+// A private directory under /tmp, removed with everything in it.
+class TemporaryDirectory {
+public:
+  TemporaryDirectory();
+  ~TemporaryDirectory();
+  TemporaryDirectory(const TemporaryDirectory&) = delete;
+  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+  std::string path_;
+};
+
+struct ToneFile {
+  int format;  // libsndfile's SF_FORMAT_* major and subtype
+  int rate;
+  int channels;
+  double seconds;
+  double frequency;
+  double amplitude = 0.5;  // of full scale
+};
+
+// Writes a sine of the same phase on every channel.
+void WriteToneFile(const std::string& path, const ToneFile& tone);
+
+// Writes bytes as they are.
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+}  // namespace tonvelle::test
