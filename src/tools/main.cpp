@@ -1,65 +1,11 @@
-// tonvelle-analyse: the tuner's analysis of a recording, block after block, as
-// text, CSV or JSON on standard output.
-#include "analysis/pitch_analysis.h"
+// tonvelle-analyse: the tuner's analysis of a recording or of the live input,
+// block after block, as text, CSV or JSON on standard output.
 #include "platform/recording.h"
-#include "tools/block_report.h"
+#include "tools/commands.h"
 #include "tools/options.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
-#include <memory>
-
-namespace tonvelle {
-namespace {
-
-void PrintLine(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-}
-
-int AnalyseRecording(const AnalyseOptions& options) {
-  const std::unique_ptr<Recording> recording = Recording::Open(options.file, options.raw);
-
-  SampleBlock Echantillons{};
-  const std::atomic<std::int32_t> NumFenetrage{options.window};
-  const auto analysis = std::make_unique<PitchAnalysis>(Echantillons, NumFenetrage);
-  analysis->PreparerTables();
-
-  long long blocks = 0;
-  std::size_t leftOver = 0;
-  for (;;) {
-    const std::size_t got = recording->Read(Echantillons.data(), Echantillons.size());
-    if (got < Echantillons.size()) {
-      leftOver = got;
-      break;
-    }
-    if (blocks == 0 && options.format == OutputFormat::Csv) {
-      PrintLine(HeaderOf(options.format));
-    }
-    analysis->AnalyserBloc();
-    PrintLine(FormatResult(ResultOf(blocks, *analysis, options.language), options.format, options.language));
-    ++blocks;
-  }
-
-  if (blocks == 0) {
-    throw RecordingError(recording->Name() + ": shorter than one block (" + std::to_string(leftOver) +
-                         " samples at 8000 Hz, 1024 needed)");
-  }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::cerr << "tonvelle-analyse: cannot write the results (" << std::strerror(errno) << ")\n";
-    return 1;
-  }
-  if (leftOver > 0) {
-    std::cerr << "tonvelle-analyse: " << recording->Name() << ": the last " << leftOver
-              << " samples, less than one block, were not analysed\n";
-  }
-  return 0;
-}
-
-}  // namespace
-}  // namespace tonvelle
 
 int main(int argc, char** argv) {
   using namespace tonvelle;
@@ -77,6 +23,12 @@ int main(int argc, char** argv) {
   if (options.version) {
     std::cout << "tonvelle-analyse " TONVELLE_VERSION "\n";
     return 0;
+  }
+  if (options.listDevices) {
+    return ListDevices();
+  }
+  if (options.live) {
+    return AnalyseLive(options);
   }
   try {
     return AnalyseRecording(options);

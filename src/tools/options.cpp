@@ -11,12 +11,20 @@ namespace tonvelle {
 
 const char* const kAnalyseUsage =
     "Usage: tonvelle-analyse [OPTIONS] FILE\n"
-    "Finds the pitch of a recording block after block (1024 samples at 8000 Hz,\n"
-    "128 ms), as the Tonvelle tuner does, and prints one result per block.\n"
+    "       tonvelle-analyse --live [--device NAME] [--blocks N] [OPTIONS]\n"
+    "       tonvelle-analyse --list-devices\n"
+    "Finds the pitch of a recording, or of the live sound input, block after block\n"
+    "(1024 samples at 8000 Hz, 128 ms) as the Tonvelle tuner does, and prints one\n"
+    "result per block.\n"
     "\n"
     "  FILE                 a sound file (WAV, FLAC, Ogg, AIFF...), or - for raw\n"
     "                       input on standard input\n"
     "  --raw                FILE is raw unsigned 8-bit mono at 8000 samples/s\n"
+    "  --live               analyse the sound input until Ctrl-C\n"
+    "  --device NAME        with --live: the sound source to listen to (default:\n"
+    "                       the system's default input)\n"
+    "  --blocks N           with --live: stop after N blocks\n"
+    "  --list-devices       list the sound sources and exit\n"
     "  --window NAME        none (aucune), bartlett, hanning, hamming, blackman,\n"
     "                       or 0-4 (default: hanning)\n"
     "  --lang fr|en         language of the note names and texts (default: fr)\n"
@@ -61,6 +69,20 @@ Language ParseLanguage(const std::string& value) {
     return Language::English;
   }
   throw UsageError("--lang: unknown language '" + value + "' (fr or en)");
+}
+
+long long ParseBlocks(const std::string& value) {
+  std::size_t end = 0;
+  long long blocks = 0;
+  try {
+    blocks = std::stoll(value, &end);
+  } catch (const std::exception&) {
+    end = 0;
+  }
+  if (end == 0 || end != value.size() || blocks < 1) {
+    throw UsageError("--blocks: not a positive number of blocks '" + value + "'");
+  }
+  return blocks;
 }
 
 OutputFormat ParseFormat(const std::string& value) {
@@ -118,6 +140,16 @@ AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments) {
     if (name == "--raw") {
       noValue();
       options.raw = true;
+    } else if (name == "--live") {
+      noValue();
+      options.live = true;
+    } else if (name == "--list-devices") {
+      noValue();
+      options.listDevices = true;
+    } else if (name == "--device") {
+      options.device = takeValue();
+    } else if (name == "--blocks") {
+      options.blocks = ParseBlocks(takeValue());
     } else if (name == "--help" || name == "-h") {
       noValue();
       options.help = true;
@@ -134,7 +166,16 @@ AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments) {
       throw UsageError("unknown option '" + argument + "'");
     }
   }
-  if (!haveFile && !options.help && !options.version) {
+  if (options.help || options.version || options.listDevices) {
+    return options;
+  }
+  if (options.live) {
+    if (haveFile || options.raw) {
+      throw UsageError("--live reads the sound input: give no FILE and no --raw");
+    }
+  } else if (!options.device.empty() || options.blocks != 0) {
+    throw UsageError(std::string(options.device.empty() ? "--blocks" : "--device") + " goes with --live");
+  } else if (!haveFile) {
     throw UsageError("no FILE given");
   }
   return options;

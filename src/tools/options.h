@@ -18,6 +18,10 @@ struct AnalyseOptions {
   std::int32_t window = 2;  // Hanning, as in the window program
   Language language = Language::French;
   OutputFormat format = OutputFormat::Text;
+  bool live = false;        // analyse the live input instead of a file
+  std::string device;       // a named sound source for --live; empty: the default
+  long long blocks = 0;     // with --live, stop after this many blocks; 0: never
+  bool listDevices = false;
   bool help = false;
   bool version = false;
 };

@@ -1,0 +1,41 @@
+// The analysis thread TrtSon: prepares the analysis tables, then repeats its
+// cycle: ask for a block and wait for it, have the main thread draw it, analyse
+// it, have the main thread show the results.
+#pragma once
+
+#include "acquisition/hand_over.h"
+#include "analysis/pitch_analysis.h"
+#include "platform/thread.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace tonvelle {
+
+// The two display routines that the cycle has the main thread run; the program
+// that starts the threads provides them (the window, the terminal, a test).
+struct RoutinesAffichage {
+  std::function<void()> AfficheSignal;     // draws Echantillons
+  std::function<void()> AfficheResultats;  // shows the analysis results
+};
+
+class TrtSon : public Thread {
+public:
+  TrtSon(MainThread& mainThread, SampleHandOver& transfert, const std::atomic<std::int32_t>& NumFenetrage,
+         RoutinesAffichage affichage);
+
+  // The analysis results, for the display routines.
+  const PitchAnalysis& Analyse() const { return *analyse_; }
+
+protected:
+  void Execute() override;
+  void WakeUp() override { transfert_.Interrompre(); }
+
+private:
+  SampleHandOver& transfert_;
+  RoutinesAffichage affichage_;
+  const std::unique_ptr<PitchAnalysis> analyse_;
+};
+
+}  // namespace tonvelle

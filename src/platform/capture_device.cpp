@@ -1,0 +1,193 @@
+// The capture device's queue of buffers and its recording thread.
+#include "platform/capture_device.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <errno.h>
+#include <iostream>
+
+namespace tonvelle {
+
+namespace {
+
+constexpr std::size_t kFragment = 1024;
+constexpr auto kRetryInterval = std::chrono::seconds(2);
+
+}  // namespace
+
+CaptureDevice::CaptureDevice(std::unique_ptr<SoundSource> source) : source_(std::move(source)) {}
+
+CaptureDevice::~CaptureDevice() { Close(); }
+
+bool CaptureDevice::Open(const WaveFormat& format, AutoResetEvent& notification) {
+  const bool tunerFormat = format.wFormatTag == 1 && format.nChannels == 1 && format.nSamplesPerSec == 8000 &&
+                           format.wBitsPerSample == 8 && format.nBlockAlign == 1;
+  const std::lock_guard lock(mutex_);
+  if (source_ == nullptr || !tunerFormat || open_) {
+    return false;
+  }
+  notification_ = &notification;
+  open_ = true;
+  return true;
+}
+
+bool CaptureDevice::PrepareHeader(WaveHeader& header) {
+  const std::lock_guard lock(mutex_);
+  if (!open_ || (header.dwFlags & WHDR_INQUEUE) != 0) {
+    return false;
+  }
+  header.dwFlags |= WHDR_PREPARED;
+  return true;
+}
+
+bool CaptureDevice::AddBuffer(WaveHeader& header) {
+  const std::lock_guard lock(mutex_);
+  const std::uint32_t flags = header.dwFlags;
+  if (!open_ || (flags & WHDR_PREPARED) == 0 || (flags & WHDR_INQUEUE) != 0 || header.lpData == nullptr) {
+    return false;
+  }
+  header.dwBytesRecorded = 0;
+  header.dwFlags = (flags & ~WHDR_DONE) | WHDR_INQUEUE;
+  queue_.push_back(&header);
+  return true;
+}
+
+bool CaptureDevice::Start() {
+  const std::lock_guard lock(mutex_);
+  if (!open_ || recorder_.joinable()) {
+    return false;
+  }
+  stopping_ = false;
+  recorder_ = std::thread([this] { Record(); });
+  return true;
+}
+
+bool CaptureDevice::UnprepareHeader(WaveHeader& header) {
+  const std::lock_guard lock(mutex_);
+  if (!open_ || (header.dwFlags & WHDR_INQUEUE) != 0) {
+    return false;
+  }
+  header.dwFlags &= ~WHDR_PREPARED;
+  return true;
+}
+
+bool CaptureDevice::Reset() {
+  {
+    const std::lock_guard lock(mutex_);
+    if (!open_) {
+      return false;
+    }
+    stopping_ = true;
+  }
+  stopRequested_.notify_all();
+  source_->Interrupt();
+  if (recorder_.joinable()) {
+    recorder_.join();
+  }
+  const std::lock_guard lock(mutex_);
+  for (WaveHeader* header : queue_) {
+    header->dwFlags = (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
+  }
+  if (!queue_.empty()) {
+    notification_->SetEvent();
+  }
+  queue_.clear();
+  return true;
+}
+
+bool CaptureDevice::Close() {
+  if (!Reset()) {
+    return false;
+  }
+  const std::lock_guard lock(mutex_);
+  open_ = false;
+  notification_ = nullptr;
+  return true;
+}
+
+void CaptureDevice::Record() {
+  std::array<std::uint8_t, kFragment> fragment{};
+  bool connected = false;
+  bool everConnected = false;
+  bool reported = false;  // a failure has been reported and not yet its end
+  const std::string name = "sound input '" + source_->Name() + "'";
+  for (;;) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (stopping_) {
+        break;
+      }
+    }
+    std::string reason;
+    if (!connected) {
+      connected = source_->Connect(reason);
+      if (!connected) {
+        if (!reported) {
+          Report(name + (everConnected ? ": lost (" : ": cannot be opened (") + reason + "); trying again every 2 s");
+          reported = true;
+        }
+        if (!PauseBeforeRetry()) {
+          break;
+        }
+        continue;
+      }
+      if (reported) {
+        Report(name + ": back");
+        reported = false;
+      }
+      everConnected = true;
+    }
+    if (source_->Capture(fragment.data(), fragment.size(), reason)) {
+      Deliver(fragment.data(), fragment.size());
+      continue;
+    }
+    source_->Disconnect();
+    connected = false;
+    EmptyQueuedBuffers();
+    const std::lock_guard lock(mutex_);
+    if (!stopping_ && !reported) {
+      Report(name + ": lost (" + reason + "); trying again every 2 s");
+      reported = true;
+    }
+  }
+  if (connected) {
+    source_->Disconnect();
+  }
+}
+
+void CaptureDevice::Deliver(const std::uint8_t* samples, std::size_t count) {
+  const std::lock_guard lock(mutex_);
+  std::size_t used = 0;
+  while (used < count && !queue_.empty()) {
+    WaveHeader& header = *queue_.front();
+    const std::size_t taken = std::min<std::size_t>(count - used, header.dwBufferLength - header.dwBytesRecorded);
+    std::memcpy(header.lpData + header.dwBytesRecorded, samples + used, taken);
+    header.dwBytesRecorded += static_cast<std::uint32_t>(taken);
+    used += taken;
+    if (header.dwBytesRecorded == header.dwBufferLength) {
+      queue_.pop_front();
+      header.dwFlags = (header.dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
+      notification_->SetEvent();
+    }
+  }
+}
+
+void CaptureDevice::EmptyQueuedBuffers() {
+  const std::lock_guard lock(mutex_);
+  for (WaveHeader* header : queue_) {
+    header->dwBytesRecorded = 0;
+  }
+}
+
+bool CaptureDevice::PauseBeforeRetry() {
+  std::unique_lock lock(mutex_);
+  return !stopRequested_.wait_for(lock, kRetryInterval, [this] { return stopping_; });
+}
+
+void CaptureDevice::Report(const std::string& line) {
+  std::cerr << program_invocation_short_name << ": " << line << std::endl;
+}
+
+}  // namespace tonvelle

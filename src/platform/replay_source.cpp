@@ -1,0 +1,66 @@
+// Replaying a recording at the pace of a real input.
+#include "platform/replay_source.h"
+
+#include "analysis/pitch_analysis.h"
+
+namespace tonvelle {
+
+ReplaySource::ReplaySource(std::string path) : path_(std::move(path)) {}
+
+bool ReplaySource::Connect(std::string& reason) {
+  try {
+    recording_ = Recording::Open(path_, false);
+  } catch (const RecordingError& error) {
+    reason = error.what();
+    return false;
+  }
+  due_ = std::chrono::steady_clock::now();
+  return true;
+}
+
+bool ReplaySource::ReadLooping(std::uint8_t* samples, std::size_t count, std::string& reason) {
+  std::size_t filled = 0;
+  bool restarted = false;
+  while (filled < count) {
+    const std::size_t got = recording_->Read(samples + filled, count - filled);
+    filled += got;
+    if (got > 0) {
+      restarted = false;
+      continue;
+    }
+    if (restarted) {
+      reason = path_ + ": no sound in the recording";
+      return false;
+    }
+    recording_ = Recording::Open(path_, false);
+    restarted = true;
+  }
+  return true;
+}
+
+bool ReplaySource::Capture(std::uint8_t* samples, std::size_t count, std::string& reason) {
+  try {
+    if (!ReadLooping(samples, count, reason)) {
+      return false;
+    }
+  } catch (const RecordingError& error) {
+    reason = error.what();
+    return false;
+  }
+  // The samples are handed over when a real input would have recorded them.
+  due_ += std::chrono::microseconds(1'000'000LL * static_cast<long long>(count) / kSampleRate);
+  std::unique_lock lock(mutex_);
+  return !interrupted_.wait_until(lock, due_, [this] { return interrupt_; });
+}
+
+void ReplaySource::Disconnect() { recording_.reset(); }
+
+void ReplaySource::Interrupt() {
+  {
+    const std::lock_guard lock(mutex_);
+    interrupt_ = true;
+  }
+  interrupted_.notify_all();
+}
+
+}  // namespace tonvelle

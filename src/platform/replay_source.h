@@ -1,0 +1,37 @@
+// Sound from a recording, played at real-time pace (one buffer of 1024 samples
+// every 128 ms) and looped, converted as tonvelle-analyse converts it.
+#pragma once
+
+#include "platform/recording.h"
+#include "platform/sound_source.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+namespace tonvelle {
+
+class ReplaySource : public SoundSource {
+public:
+  explicit ReplaySource(std::string path);
+
+  bool Connect(std::string& reason) override;
+  bool Capture(std::uint8_t* samples, std::size_t count, std::string& reason) override;
+  void Disconnect() override;
+  void Interrupt() override;
+  std::string Name() const override { return path_; }
+
+private:
+  // Fills `count` samples, starting the recording over at its end; false if it holds nothing.
+  bool ReadLooping(std::uint8_t* samples, std::size_t count, std::string& reason);
+
+  std::string path_;
+  std::unique_ptr<Recording> recording_;
+  std::chrono::steady_clock::time_point due_;
+  std::mutex mutex_;
+  std::condition_variable interrupted_;
+  bool interrupt_ = false;
+};
+
+}  // namespace tonvelle

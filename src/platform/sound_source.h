@@ -1,0 +1,27 @@
+// Where a capture device takes its sound from: a sound server, a recording
+// played at real-time pace, and so on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tonvelle {
+
+class SoundSource {
+public:
+  virtual ~SoundSource() = default;
+
+  // Connects to the sound; false, with the reason, when it cannot.
+  virtual bool Connect(std::string& reason) = 0;
+  // Waits until `count` new samples are there and stores them; false, with the
+  // reason, when the sound was lost on the way.
+  virtual bool Capture(std::uint8_t* samples, std::size_t count, std::string& reason) = 0;
+  virtual void Disconnect() = 0;
+  // From another thread: cuts short a wait of Capture's, so the device can stop.
+  virtual void Interrupt() {}
+  // The name by which messages refer to the input.
+  virtual std::string Name() const = 0;
+};
+
+}  // namespace tonvelle

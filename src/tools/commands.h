@@ -1,0 +1,22 @@
+// What tonvelle-analyse does: analyse a recording, analyse the live input, list the inputs.
+#pragma once
+
+#include "tools/options.h"
+
+namespace tonvelle {
+
+// Analyses the recording of `options`; returns the exit status. Throws
+// RecordingError when the recording cannot be read.
+int AnalyseRecording(const AnalyseOptions& options);
+
+// Analyses the live input until Ctrl-C, or until `options.blocks` blocks;
+// returns the exit status.
+int AnalyseLive(const AnalyseOptions& options);
+
+// Prints the sound sources; returns the exit status.
+int ListDevices();
+
+// Writes one line of results to standard output.
+void PrintLine(const std::string& line);
+
+}  // namespace tonvelle
