@@ -27,6 +27,12 @@ public:
   // Cuts short a wait of the analysis side, so that its thread can stop.
   void Interrompre() { EvEchantillons.SetEvent(); }
 
+  // Whether a block is asked for and not yet handed over.
+  bool DemandeEnCours() const {
+    const std::lock_guard lock(mutex_);
+    return DemandeEchantillons;
+  }
+
   // Read by the analysis, and by the display on its behalf, between two calls of
   // AttendreEchantillons. 1024 bytes of 0 until the first hand-over.
   SampleBlock Echantillons{};
@@ -34,7 +40,7 @@ public:
 private:
   const std::chrono::milliseconds attente_;
   AutoResetEvent EvEchantillons;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   bool DemandeEchantillons = false;  // set by the analysis side only, cleared by the capture side only
   // A request that outlived its wait may still be answered while the cycle reads
   // Echantillons. Such a late answer goes here, never into the block being read,

@@ -1,0 +1,128 @@
+// The scripted sound input.
+#include "scripted_device.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tonvelle::test {
+
+bool ScriptedDevice::Open(const WaveFormat& format, AutoResetEvent& notification) {
+  const std::lock_guard lock(mutex_);
+  calls_.push_back("Open");
+  if (format.wFormatTag != 1 || format.nChannels != 1 || format.nSamplesPerSec != 8000 || format.wBitsPerSample != 8) {
+    faults_.push_back("opened in another format");
+  }
+  notification_ = &notification;
+  return true;
+}
+
+int ScriptedDevice::IndexOf(const WaveHeader& header) const {
+  for (int i = 0; i < 2; ++i) {
+    if (headers_[i] == &header) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+void ScriptedDevice::Log(const std::string& call, const WaveHeader& header) {
+  calls_.push_back(call + " " + std::to_string(IndexOf(header)));
+}
+
+bool ScriptedDevice::PrepareHeader(WaveHeader& header) {
+  const std::lock_guard lock(mutex_);
+  if ((header.dwFlags & WHDR_INQUEUE) != 0) {
+    faults_.push_back("prepared a queued header");
+    return false;
+  }
+  header.dwFlags |= WHDR_PREPARED;
+  return true;
+}
+
+bool ScriptedDevice::AddBuffer(WaveHeader& header) {
+  const std::lock_guard lock(mutex_);
+  if (IndexOf(header) < 0) {
+    headers_[headers_[0] == nullptr ? 0 : 1] = &header;
+  }
+  if ((header.dwFlags & WHDR_INQUEUE) != 0 || (header.dwFlags & WHDR_PREPARED) == 0) {
+    faults_.push_back("queued a header that is queued or not prepared");
+    return false;
+  }
+  std::memset(header.lpData, kHeld, header.dwBufferLength);
+  header.dwFlags = (header.dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
+  ++queued_[IndexOf(header)];
+  Log("AddBuffer", header);
+  changed_.notify_all();
+  return true;
+}
+
+bool ScriptedDevice::Start() {
+  const std::lock_guard lock(mutex_);
+  calls_.push_back("Start");
+  return true;
+}
+
+bool ScriptedDevice::UnprepareHeader(WaveHeader& header) {
+  const std::lock_guard lock(mutex_);
+  if ((header.dwFlags & WHDR_INQUEUE) != 0) {
+    faults_.push_back("released a queued header");
+    return false;
+  }
+  header.dwFlags &= ~WHDR_PREPARED;
+  Log("UnprepareHeader", header);
+  return true;
+}
+
+bool ScriptedDevice::Reset() {
+  const std::lock_guard lock(mutex_);
+  calls_.push_back("Reset");
+  for (WaveHeader* header : headers_) {
+    if (header != nullptr && (header->dwFlags & WHDR_INQUEUE) != 0) {
+      header->dwFlags = (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
+    }
+  }
+  return true;
+}
+
+bool ScriptedDevice::Close() {
+  const std::lock_guard lock(mutex_);
+  calls_.push_back("Close");
+  return true;
+}
+
+void ScriptedDevice::Return(std::vector<int> indexes, std::uint8_t value) {
+  const std::lock_guard lock(mutex_);
+  for (std::size_t k = 0; k < indexes.size(); ++k) {
+    WaveHeader* header = headers_[indexes[k]];
+    if (header == nullptr || (header->dwFlags & WHDR_INQUEUE) == 0) {
+      faults_.push_back("the test returned a header that is not queued");
+      continue;
+    }
+    std::memset(header->lpData, value + static_cast<int>(k), header->dwBufferLength);
+    header->dwBytesRecorded = header->dwBufferLength;
+    header->dwFlags = (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
+  }
+  notification_->SetEvent();
+}
+
+void ScriptedDevice::SignalWithoutReturn() {
+  const std::lock_guard lock(mutex_);
+  notification_->SetEvent();
+}
+
+bool ScriptedDevice::WaitRequeued(int index, int returns) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return queued_[index] > returns; });
+}
+
+std::vector<std::string> ScriptedDevice::Faults() {
+  const std::lock_guard lock(mutex_);
+  return faults_;
+}
+
+std::vector<std::string> ScriptedDevice::Calls() {
+  const std::lock_guard lock(mutex_);
+  return calls_;
+}
+
+}  // namespace tonvelle::test

@@ -1,0 +1,123 @@
+// tonvelle-analyse --live against a real, private PulseAudio server.
+#include "support/pulse_server.h"
+#include "support/run_program.h"
+#include "support/sound_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+#include <thread>
+
+namespace tonvelle::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kAnalyse = TONVELLE_ANALYSE;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// 40 s of 440 Hz as raw 8-bit samples at 8000 Hz.
+std::string WriteTone(const TemporaryDirectory& directory) {
+  std::vector<std::uint8_t> samples(40 * 8000);
+  for (std::size_t n = 0; n < samples.size(); ++n) {
+    samples[n] = static_cast<std::uint8_t>(std::lround(128 + 80 * std::sin(2 * std::numbers::pi * 440 * n / 8000.0)));
+  }
+  const std::string path = directory.File("tone.raw");
+  WriteBytes(path, samples);
+  return path;
+}
+
+// The CSV lines after the header that describe an A4 at 0 cents.
+int CountA4(const std::vector<std::string>& lines) {
+  int count = 0;
+  for (const std::string& line : lines) {
+    count += line.find(",1,1,12900,A,4,0,440.00,") != std::string::npos;
+  }
+  return count;
+}
+
+class LiveTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.Start()) << "the private PulseAudio server did not start";
+    tone = WriteTone(directory);
+  }
+
+  TemporaryDirectory directory;
+  PulseServer server;
+  std::string tone;
+};
+
+TEST_F(LiveTest, AToneFlowingIntoTheDefaultSourceIsA4WithNoCents) {
+  server.Play(tone);
+  const ProgramRun run = RunProgram(kAnalyse, {"--live", "--blocks", "16", "--lang", "en", "--format", "csv"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto lines = LinesOf(run.out);
+  ASSERT_EQ(lines.size(), 17u) << run.out;
+  EXPECT_EQ(lines[0], "block,time_s,usable,lines,cents,note,octave,offset_cents,freq_hz,line_freqs_hz");
+  // Once the tone flows every block is A4; allow the first few for it to start.
+  const std::vector<std::string> settled(lines.begin() + 9, lines.end());
+  EXPECT_EQ(CountA4(settled), 8) << run.out;
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(LiveTest, ListsTheSourcesOfTheServer) {
+  const ProgramRun run = RunProgram(kAnalyse, {"--list-devices"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("tunerin\t"), std::string::npos) << run.out;
+}
+
+TEST_F(LiveTest, BlocksResumeAfterTheServerWentAwayAndCameBack) {
+  server.Play(tone);
+  const std::string out = directory.File("live.csv");
+  const std::string err = directory.File("live.err");
+  BackgroundProgram live(kAnalyse, {"--live", "--lang", "en", "--format", "csv"}, out, err);
+
+  const auto waitForA4 = [&](int atLeast) {
+    for (int tick = 0; tick < 200 && CountA4(LinesOf(ReadFile(out))) < atLeast; ++tick) {
+      std::this_thread::sleep_for(50ms);
+    }
+    return CountA4(LinesOf(ReadFile(out)));
+  };
+  ASSERT_GE(waitForA4(5), 5) << ReadFile(out) << ReadFile(err);
+
+  server.Kill();
+  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(server.Start());
+  server.Play(tone);
+  const int before = CountA4(LinesOf(ReadFile(out)));
+  EXPECT_GE(waitForA4(before + 5), before + 5) << ReadFile(out) << ReadFile(err);
+
+  live.Signal(SIGINT);
+  EXPECT_EQ(live.Wait(5), 0);
+  const auto messages = LinesOf(ReadFile(err));
+  ASSERT_EQ(messages.size(), 2u) << ReadFile(err);
+  EXPECT_EQ(messages[0].rfind("tonvelle-analyse: sound input 'default': lost (", 0), 0u) << messages[0];
+  EXPECT_EQ(messages[1], "tonvelle-analyse: sound input 'default': back");
+}
+
+TEST(LiveWithoutServer, SaysSoOnceAndAnalysesSilentBlocksMeanwhile) {
+  TemporaryDirectory directory;
+  ::setenv("PULSE_SERVER", ("unix:" + directory.File("no-server")).c_str(), 1);
+  const ProgramRun run = RunProgram(kAnalyse, {"--live", "--blocks", "1", "--format", "csv"});
+  EXPECT_EQ(run.status, 0);
+  const auto lines = LinesOf(run.out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "0,0.000,0,0,,,,,,");
+  const auto messages = LinesOf(run.err);
+  ASSERT_EQ(messages.size(), 1u) << run.err;
+  EXPECT_EQ(messages[0].rfind("tonvelle-analyse: sound input 'default': cannot be opened (", 0), 0u) << run.err;
+}
+
+}  // namespace
+}  // namespace tonvelle::test
