@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <optional>
 #include <string_view>
 
 namespace tonvelle {
@@ -71,20 +70,6 @@ Language ParseLanguage(const std::string& value) {
   throw UsageError("--lang: unknown language '" + value + "' (fr or en)");
 }
 
-long long ParseBlocks(const std::string& value) {
-  std::size_t end = 0;
-  long long blocks = 0;
-  try {
-    blocks = std::stoll(value, &end);
-  } catch (const std::exception&) {
-    end = 0;
-  }
-  if (end == 0 || end != value.size() || blocks < 1) {
-    throw UsageError("--blocks: not a positive number of blocks '" + value + "'");
-  }
-  return blocks;
-}
-
 OutputFormat ParseFormat(const std::string& value) {
   const std::string name = Lowercase(value);
   if (name == "text") {
@@ -104,66 +89,42 @@ OutputFormat ParseFormat(const std::string& value) {
 AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments) {
   AnalyseOptions options;
   bool haveFile = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (argument == "-" || argument.empty() || argument[0] != '-') {
+  CommandLine line(arguments);
+  while (line.Next()) {
+    const std::string& name = line.Name();
+    if (!line.IsOption()) {
       if (haveFile) {
-        throw UsageError("only one FILE may be given ('" + options.file + "' and '" + argument + "')");
+        throw UsageError("only one FILE may be given ('" + options.file + "' and '" + name + "')");
       }
-      options.file = argument;
+      options.file = name;
       haveFile = true;
-      continue;
-    }
-
-    // Split "--name=value"; a valued option without "=" takes the next argument.
-    const std::size_t equals = argument.find('=');
-    const std::string name = argument.substr(0, equals);
-    std::optional<std::string> value;
-    if (equals != std::string::npos) {
-      value = argument.substr(equals + 1);
-    }
-    const auto takeValue = [&]() -> std::string {
-      if (value) {
-        return *value;
-      }
-      if (i + 1 >= arguments.size()) {
-        throw UsageError(name + ": missing value");
-      }
-      return arguments[++i];
-    };
-    const auto noValue = [&] {
-      if (value) {
-        throw UsageError(name + ": takes no value");
-      }
-    };
-
-    if (name == "--raw") {
-      noValue();
+    } else if (name == "--raw") {
+      line.NoValue();
       options.raw = true;
     } else if (name == "--live") {
-      noValue();
+      line.NoValue();
       options.live = true;
     } else if (name == "--list-devices") {
-      noValue();
+      line.NoValue();
       options.listDevices = true;
     } else if (name == "--device") {
-      options.device = takeValue();
+      options.device = line.Value();
     } else if (name == "--blocks") {
-      options.blocks = ParseBlocks(takeValue());
+      options.blocks = line.CountValue();
     } else if (name == "--help" || name == "-h") {
-      noValue();
+      line.NoValue();
       options.help = true;
     } else if (name == "--version") {
-      noValue();
+      line.NoValue();
       options.version = true;
     } else if (name == "--window") {
-      options.window = ParseWindow(takeValue());
+      options.window = ParseWindow(line.Value());
     } else if (name == "--lang") {
-      options.language = ParseLanguage(takeValue());
+      options.language = ParseLanguage(line.Value());
     } else if (name == "--format") {
-      options.format = ParseFormat(takeValue());
+      options.format = ParseFormat(line.Value());
     } else {
-      throw UsageError("unknown option '" + argument + "'");
+      throw UsageError("unknown option '" + name + "'");
     }
   }
   if (options.help || options.version || options.listDevices) {

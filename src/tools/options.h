@@ -1,10 +1,10 @@
 // The command line of tonvelle-analyse.
 #pragma once
 
+#include "platform/command_line.h"
 #include "texts/texts.h"
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,12 +24,6 @@ struct AnalyseOptions {
   bool listDevices = false;
   bool help = false;
   bool version = false;
-};
-
-// A command line that cannot be used; what() says which option and why.
-class UsageError : public std::runtime_error {
-public:
-  using std::runtime_error::runtime_error;
 };
 
 // Reads the arguments after the program name. Throws UsageError.

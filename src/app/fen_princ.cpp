@@ -1,0 +1,236 @@
+// The main window: layout, start-up, handlers and the language switch.
+#include "app/fen_princ.h"
+
+#include "app/pictures.h"
+#include "display/affiche_resultats.h"
+#include "display/affiche_signal.h"
+#include "texts/texts.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace tonvelle {
+
+namespace {
+
+// "MS Sans Serif" is served by Liberation Sans, at the designed pixel heights.
+QFont WindowFont(int pixels, bool bold = false, bool underline = false) {
+  QFont font("Liberation Sans");
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  font.setUnderline(underline);
+  return font;
+}
+
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QToolButton* FlagButton(QWidget* parent, const QRect& geometry, const QPixmap& glyph, const char* hint) {
+  auto* button = new QToolButton(parent);
+  button->setGeometry(geometry);
+  button->setCheckable(true);
+  button->setIcon(QIcon(glyph));
+  button->setIconSize(glyph.size());
+  button->setToolTip(QString::fromUtf8(hint));
+  button->setFocusPolicy(Qt::NoFocus);
+  return button;
+}
+
+}  // namespace
+
+TFenPrinc::TFenPrinc(std::unique_ptr<SoundInput> entree, const QString& adresse)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint),
+      entree_(std::move(entree)),
+      adresse_(adresse) {
+  setWindowTitle("Tonvelle");
+  setWindowIcon(TunerIcon());
+  setFixedSize(883, 664);
+  setFont(WindowFont(11));
+  setBackgroundRole(QPalette::Button);
+  setAutoFillBackground(true);
+  CreerControles();
+  vues_ = {{&Courbe->Canvas(), Courbe->Width(), Courbe->Height()},
+           {&Frequences->Canvas(), Frequences->Width(), Frequences->Height()},
+           {&Note->Canvas(), Note->Width(), Note->Height()},
+           [this](const QString& caption) { LabelFreq->SetCaption(caption); },
+           [this](const QString& caption) { AfFreqPrecise->SetCaption(caption); },
+           [this](const QString& caption) { AfFreqInf->SetCaption(caption); },
+           [this](const QString& caption) { AfFreqSup->SetCaption(caption); },
+           &Textes};
+}
+
+TFenPrinc::~TFenPrinc() { Arreter(); }
+
+void TFenPrinc::CreerControles() {
+  const TColor fond = palette().color(QPalette::Button).rgb();
+  using Sizing = Label::Sizing;
+
+  Courbe = new PaintBox(this, QRect(40, 16, 801, 256), fond);
+  Frequences = new PaintBox(this, QRect(40, 296, 657, 177), fond);
+  LabelFreq = new Label(this, QRect(40, 496, 665, 17), Sizing::Fixed);
+
+  ChoixApod = new QListWidget(this);
+  ChoixApod->setGeometry(736, 392, 105, 81);
+  ChoixApod->setSelectionMode(QAbstractItemView::SingleSelection);
+  ChoixApod->setUniformItemSizes(true);
+  ChoixApod->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ChoixApod->setFocusPolicy(Qt::StrongFocus);
+  for (const char* item : {"Aucune", "Bartlett", "Hanning", "Hamming", "Blackman"}) {
+    auto* entry = new QListWidgetItem(QString::fromUtf8(item), ChoixApod);
+    entry->setSizeHint(QSize(0, 13));
+  }
+  // Only the user's changes of selection reach the handler: the program's own
+  // changes are made with the list's signals blocked.
+  connect(ChoixApod, &QListWidget::currentRowChanged, this, [this] { ChoixApodClick(); });
+
+  LabelApod = new Label(this, QRect(744, 360, 87, 24), Sizing::ToText);
+  LabelApod->setFont(WindowFont(19));
+
+  Note = new PaintBox(this, QRect(64, 536, 617, 89), fond);
+  Note->setFont(WindowFont(32, true));
+  Note->BoxFont = {Note->font(), clWhite};
+
+  Label2 = new Label(this, QRect(504, 640, 101, 13), Sizing::ToText);
+  Label2->setFont(WindowFont(11, false, true));
+  QPalette navy = Label2->palette();
+  navy.setColor(QPalette::WindowText, QColor(clNavy));
+  Label2->setPalette(navy);
+  Label2->setCursor(Qt::PointingHandCursor);
+  Label2->SetCaption(adresse_);
+  Label2->OnClick = [this] { Label2Click(); };
+
+  AfFreqInf = new Label(this, QRect(728, 536, 113, 17), Sizing::Fixed);
+  AfFreqPrecise = new Label(this, QRect(728, 568, 121, 25), Sizing::Fixed);
+  AfFreqPrecise->setFont(WindowFont(19, true));
+  AfFreqSup = new Label(this, QRect(728, 608, 121, 17), Sizing::Fixed);
+
+  Label3 = new Label(this, QRect(384, 640, 107, 13), Sizing::ToText);
+  Label3->SetCaption(QString::fromUtf8("© 2026 Tonvelle"));
+  Label4 = new Label(this, QRect(24, 640, 129, 13), Sizing::ToText);
+  Label4->SetCaption("Version 1.1 du 18 mai 2002");
+
+  BoutonFr = FlagButton(this, QRect(736, 304, 40, 30), FrenchFlagGlyph(), "Version française");
+  BoutonEn = FlagButton(this, QRect(792, 304, 40, 30), UnionFlagGlyph(), "English version");
+  // An exclusive group: exactly one flag is pressed, and clicking the pressed one
+  // leaves it pressed and still runs its handler.
+  groupeDrapeaux_ = new QButtonGroup(this);
+  groupeDrapeaux_->setExclusive(true);
+  groupeDrapeaux_->addButton(BoutonFr);
+  groupeDrapeaux_->addButton(BoutonEn);
+  BoutonFr->setChecked(true);
+  connect(BoutonFr, &QToolButton::clicked, this, [this] { BoutonFrClick(); });
+  connect(BoutonEn, &QToolButton::clicked, this, [this] { BoutonEnClick(); });
+}
+
+void TFenPrinc::showEvent(QShowEvent* event) {
+  if (!montree_) {
+    montree_ = true;
+    FormShow();
+  }
+  QWidget::showEvent(event);
+}
+
+void TFenPrinc::FormShow() {
+  ChangeLangue(BoutonEn->isChecked());
+  NumFenetrage = 2;
+  {
+    const QSignalBlocker programChange(ChoixApod);
+    ChoixApod->setCurrentRow(NumFenetrage);
+  }
+  ChoixApod->setFocus();
+  transfert_ = std::make_unique<SampleHandOver>();
+
+  TacheEcoute = std::make_unique<Ecoute>(mainThread_, *transfert_, *entree_);
+  TacheEcoute->Start();
+  RoutinesAffichage affichage;
+  affichage.AfficheSignal = [this] { AfficheSignal(vues_, transfert_->Echantillons); };
+  affichage.AfficheResultats = [this] {
+    AfficheResultats(vues_, TacheTrtSon->Analyse());
+    if (OnResultsShown) {
+      OnResultsShown();
+    }
+  };
+  TacheTrtSon = std::make_unique<TrtSon>(mainThread_, *transfert_, NumFenetrage, affichage);
+  TacheTrtSon->Start();
+}
+
+void TFenPrinc::ChoixApodClick() { NumFenetrage = ChoixApod->currentRow(); }
+
+void TFenPrinc::Label2Click() {
+  // Only web addresses are handed to the desktop, and never through a shell.
+  const QUrl address(adresse_, QUrl::StrictMode);
+  if (address.isValid() && (address.scheme() == "http" || address.scheme() == "https")) {
+    QDesktopServices::openUrl(address);
+  }
+}
+
+void TFenPrinc::BoutonEnClick() { ChangeLangue(BoutonEn->isChecked()); }
+
+void TFenPrinc::BoutonFrClick() { ChangeLangue(BoutonEn->isChecked()); }
+
+void TFenPrinc::ChangeLangue(bool English) {
+  const LanguageTexts& texts = TextsOf(English ? Language::English : Language::French);
+  for (int i = 0; i < 12; ++i) {
+    Textes.NomsNotes[i].clear();
+    Textes.DemiLargeursNotes[i] = 0;
+  }
+  LabelApod->SetCaption(Text(texts.windowing));
+  ChoixApod->item(0)->setText(Text(texts.noWindow));
+  ChoixApod->setToolTip(Text(texts.hintWindowing));
+  Courbe->setToolTip(Text(texts.hintSignal));
+  Frequences->setToolTip(Text(texts.hintFrequencies));
+  Note->setToolTip(Text(texts.hintNote));
+  AfFreqInf->setToolTip(Text(texts.hintLower));
+  AfFreqSup->setToolTip(Text(texts.hintUpper));
+  AfFreqPrecise->setToolTip(Text(texts.hintAccurate));
+  Label2->setToolTip(Text(texts.hintLink));
+  Textes.TexteInexploitable = Text(texts.unusable);
+  Textes.TexteRaies = Text(texts.linesPrefix);
+
+  TCanvas& canvas = Note->Canvas();
+  canvas.Font = Note->BoxFont;
+  for (int i : {0, 2, 4, 5, 7, 9, 11}) {
+    Textes.NomsNotes[i] = Text(texts.noteNames[i]);
+    const QSize extent = canvas.TextExtent(Textes.NomsNotes[i]);
+    Textes.DemiLargeursNotes[i] = extent.width() / 2;
+    if (extent.height() > Textes.HauteurNotes) {
+      Textes.HauteurNotes = extent.height();
+    }
+  }
+}
+
+void TFenPrinc::closeEvent(QCloseEvent* event) {
+  DemanderArret();
+  QWidget::closeEvent(event);
+}
+
+void TFenPrinc::DemanderArret() {
+  // The main thread stops taking routines, which also frees a cycle that waits
+  // in Synchronize, and both workers are asked to end; nothing waits here.
+  mainThread_.Close();
+  for (Thread* tache : Taches()) {
+    tache->Terminate();
+  }
+}
+
+void TFenPrinc::Arreter() {
+  DemanderArret();
+  // The capture thread gives the sound input back on its way out.
+  for (Thread* tache : Taches()) {
+    tache->WaitFor();
+  }
+}
+
+std::vector<Thread*> TFenPrinc::Taches() const {
+  std::vector<Thread*> taches;
+  if (TacheEcoute) {
+    taches.push_back(TacheEcoute.get());
+  }
+  if (TacheTrtSon) {
+    taches.push_back(TacheTrtSon.get());
+  }
+  return taches;
+}
+
+}  // namespace tonvelle

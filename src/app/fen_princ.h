@@ -1,0 +1,90 @@
+// The main window TFenPrinc: its fourteen controls, the start-up that runs when
+// it is first shown, the handlers of the window-function list, of the link and
+// of the two flags, the language switch, and the orderly end of the run.
+#pragma once
+
+#include "acquisition/hand_over.h"
+#include "acquisition/thread_ecoute.h"
+#include "acquisition/thread_trt_son.h"
+#include "app/label.h"
+#include "app/paint_box.h"
+#include "app/qt_main_thread.h"
+#include "display/views.h"
+#include "platform/sound_input.h"
+
+#include <QButtonGroup>
+#include <QListWidget>
+#include <QToolButton>
+#include <QWidget>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace tonvelle {
+
+class TFenPrinc : public QWidget {
+public:
+  // The window listens to `entree`; `adresse` is the maker's web address.
+  TFenPrinc(std::unique_ptr<SoundInput> entree, const QString& adresse);
+  ~TFenPrinc() override;
+
+  // The controls, in declaration order.
+  PaintBox* Courbe;
+  PaintBox* Frequences;
+  Label* LabelFreq;
+  QListWidget* ChoixApod;
+  Label* LabelApod;
+  PaintBox* Note;
+  Label* Label2;
+  Label* AfFreqInf;
+  Label* AfFreqPrecise;
+  Label* AfFreqSup;
+  Label* Label3;
+  Label* Label4;
+  QToolButton* BoutonFr;
+  QToolButton* BoutonEn;
+
+  // The texts of the current language, read by the display.
+  TextesAffichage Textes;
+  // The window function, read by the analysis once per block.
+  std::atomic<std::int32_t> NumFenetrage{0};
+
+  void ChangeLangue(bool English);
+
+  // Called after each block has been shown, on the main thread; for the
+  // headless picture of the window.
+  std::function<void()> OnResultsShown;
+
+  // Stops both worker threads and waits for them, which releases the sound input;
+  // no display routine runs afterwards. Closing the window asks for the stop
+  // without waiting; the program entry then waits. It may be called more than once.
+  void Arreter();
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void CreerControles();
+  void FormShow();
+  void ChoixApodClick();
+  void Label2Click();
+  void BoutonEnClick();
+  void BoutonFrClick();
+  void DemanderArret();
+  std::vector<Thread*> Taches() const;
+
+  std::unique_ptr<SoundInput> entree_;
+  QString adresse_;
+  bool montree_ = false;
+  QButtonGroup* groupeDrapeaux_;
+  VuesAffichage vues_;
+  QtMainThread mainThread_;
+  std::unique_ptr<SampleHandOver> transfert_;
+  std::unique_ptr<Ecoute> TacheEcoute;
+  std::unique_ptr<TrtSon> TacheTrtSon;
+};
+
+}  // namespace tonvelle

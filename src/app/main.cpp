@@ -1,0 +1,122 @@
+// The tuner's program entry: the application object, its title, the main
+// window, and the event loop until the window is closed.
+#include "app/fen_princ.h"
+#include "app/window_options.h"
+#include "platform/capture_device.h"
+#include "platform/pulse_source.h"
+#include "platform/recording.h"
+#include "platform/replay_source.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+#include <unistd.h>
+
+namespace tonvelle {
+namespace {
+
+// Ctrl-C and termination close the window as its close button does: the signal
+// handler only writes a byte, which the event loop reads.
+int signalPipe[2] = {-1, -1};
+
+void OnStopSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+}
+
+void CloseOnStopSignals(QWidget& window) {
+  if (::pipe(signalPipe) != 0) {
+    return;
+  }
+  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
+  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] { window.close(); });
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+std::unique_ptr<SoundInput> SoundInputFor(const WindowOptions& options) {
+  if (!options.input.empty()) {
+    return std::make_unique<CaptureDevice>(std::make_unique<ReplaySource>(options.input));
+  }
+  return std::make_unique<CaptureDevice>(std::make_unique<PulseSource>(options.device));
+}
+
+// Writes the picture of the window's client area once `blocks` blocks have been
+// shown, then closes the window.
+void TakePictureAfter(TFenPrinc& window, const WindowOptions& options, bool& written) {
+  auto shown = std::make_shared<long long>(0);
+  window.OnResultsShown = [&window, &options, &written, shown] {
+    if (++*shown == options.blocks) {
+      written = window.grab().save(QString::fromStdString(options.screenshot), "PNG");
+      window.close();
+    }
+  };
+}
+
+}  // namespace
+}  // namespace tonvelle
+
+int main(int argc, char** argv) {
+  using namespace tonvelle;
+  WindowOptions options;
+  try {
+    options = ParseWindowOptions(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const UsageError& error) {
+    std::cerr << "tonvelle: " << error.what() << "\n";
+    return 2;
+  }
+  if (options.help) {
+    std::cout << kWindowUsage;
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "tonvelle " TONVELLE_VERSION "\n";
+    return 0;
+  }
+  if (!options.input.empty()) {
+    try {
+      Recording::Open(options.input, false);
+    } catch (const RecordingError& error) {
+      std::cerr << "tonvelle: " << error.what() << "\n";
+      return 1;
+    }
+  }
+  if (!options.screenshot.empty()) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+
+  QApplication application(argc, argv);
+  QApplication::setApplicationName("Tonvelle");
+  QApplication::setApplicationDisplayName("Tonvelle");
+  TFenPrinc FenPrinc(SoundInputFor(options), QString::fromUtf8(TONVELLE_WEB_ADDRESS));
+  CloseOnStopSignals(FenPrinc);
+  bool pictureWritten = false;
+  if (!options.screenshot.empty()) {
+    TakePictureAfter(FenPrinc, options, pictureWritten);
+  }
+  FenPrinc.show();
+  QApplication::exec();
+
+  // Should the sound input never let go (a server that hangs without closing its
+  // connection), the program ends all the same, as the end of a process ends
+  // its threads.
+  std::thread([] {
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    std::_Exit(0);
+  }).detach();
+  FenPrinc.Arreter();
+
+  if (!options.screenshot.empty() && !pictureWritten) {
+    std::cerr << "tonvelle: " << options.screenshot << ": cannot write the picture\n";
+    return 1;
+  }
+  return 0;
+}

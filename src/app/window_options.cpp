@@ -1,0 +1,57 @@
+// Parsing the command line of the window program.
+#include "app/window_options.h"
+
+namespace tonvelle {
+
+const char* const kWindowUsage =
+    "Usage: tonvelle [OPTIONS]\n"
+    "The Tonvelle tuner: play a note near the microphone and read its name, its\n"
+    "cents and its frequency.\n"
+    "\n"
+    "  --input FILE         tune against a recording (played in a loop at its own\n"
+    "                       pace) instead of the sound input\n"
+    "  --device NAME        listen to this PulseAudio source instead of the default\n"
+    "                       input (tonvelle-analyse --list-devices lists them)\n"
+    "  --screenshot OUT.png without a display: let --blocks blocks through, write a\n"
+    "                       picture of the window to OUT.png and exit\n"
+    "  --blocks N           blocks to let through before the picture (default: 8)\n"
+    "  --help               show this help and exit\n"
+    "  --version            show the version and exit\n";
+
+WindowOptions ParseWindowOptions(const std::vector<std::string>& arguments) {
+  WindowOptions options;
+  CommandLine line(arguments);
+  bool blocksGiven = false;
+  while (line.Next()) {
+    const std::string& name = line.Name();
+    if (name == "--input") {
+      options.input = line.Value();
+    } else if (name == "--device") {
+      options.device = line.Value();
+    } else if (name == "--screenshot") {
+      options.screenshot = line.Value();
+    } else if (name == "--blocks") {
+      options.blocks = line.CountValue();
+      blocksGiven = true;
+    } else if (name == "--help" || name == "-h") {
+      line.NoValue();
+      options.help = true;
+    } else if (name == "--version") {
+      line.NoValue();
+      options.version = true;
+    } else if (line.IsOption()) {
+      throw UsageError("unknown option '" + name + "'");
+    } else {
+      throw UsageError("unexpected argument '" + name + "'");
+    }
+  }
+  if (!options.input.empty() && !options.device.empty()) {
+    throw UsageError("--input and --device cannot go together");
+  }
+  if (blocksGiven && options.screenshot.empty()) {
+    throw UsageError("--blocks goes with --screenshot");
+  }
+  return options;
+}
+
+}  // namespace tonvelle

@@ -1,0 +1,120 @@
+// The spectrum view with the line list, then the note ruler with the readouts.
+#include "display/affiche_resultats.h"
+
+#include "analysis/cents_scale.h"
+#include "analysis/fixed_format.h"
+
+#include <cmath>
+
+namespace tonvelle {
+
+namespace {
+
+// The bar of bin x, scaled so that the greatest magnitude reaches 95 % of the
+// box, in extended precision and rounded half to even. A spectrum that is all
+// zeros (exact silence) has no scale: it draws no bar.
+int HauteurBarre(const PitchAnalysis& analyse, int x, int H) {
+  if (analyse.SpectreMax == 0) {
+    return 0;
+  }
+  const long double hauteur = H * 0.95L * analyse.Spectre[x] / analyse.SpectreMax;
+  return static_cast<int>(std::nearbyint(hauteur));
+}
+
+void DessineBarre(TCanvas& canvas, const PitchAnalysis& analyse, int x, int H) {
+  canvas.Polyline({QPoint(x, H - 1), QPoint(x, H - 1 - HauteurBarre(analyse, x, H))});
+}
+
+void AfficheSpectre(const VuesAffichage& vues, const PitchAnalysis& analyse) {
+  const Boite& Frequences = vues.Frequences;
+  TCanvas& canvas = *Frequences.Canvas;
+  const int H = Frequences.Height;
+
+  canvas.Brush.Color = clBlack;
+  canvas.FillRect(QRect(0, 0, Frequences.Width, Frequences.Height));
+  canvas.Pen.Color = clWhite;
+  for (int x = 0; x < Frequences.Width; ++x) {
+    DessineBarre(canvas, analyse, x, H);
+  }
+
+  QString texte;
+  if (analyse.SignalExploitable) {
+    canvas.Pen.Color = clRed;
+    texte = vues.Textes->TexteRaies;
+    for (int k = 1; k <= analyse.NbRaies; ++k) {
+      for (int x = analyse.Raies[k] - 1; x <= analyse.Raies[k] + 1; ++x) {
+        DessineBarre(canvas, analyse, x, H);
+      }
+      texte += QString::fromStdString(FormatFixed(LineFrequency(analyse.PosRaies[k]), 1, 6)) + " ";
+    }
+  } else {
+    texte = vues.Textes->TexteInexploitable;
+  }
+  vues.LabelFreq(texte);
+}
+
+// The tick of semitone i on column x: a long tick with the name below it, or a
+// short tick alone for an unnamed semitone.
+void DessineGraduation(TCanvas& canvas, const TextesAffichage& textes, int i, int x, int yN, int yL, int yS) {
+  canvas.MoveTo(x, 0);
+  if (textes.DemiLargeursNotes[i] != 0) {
+    canvas.LineTo(x, yL);
+    canvas.TextOut(x - textes.DemiLargeursNotes[i], yN, textes.NomsNotes[i]);
+  } else {
+    canvas.LineTo(x, yS);
+  }
+}
+
+QString Lecture(const char* prefixe, std::int32_t cents) {
+  return prefixe + QString::fromStdString(FormatFixed(ReadoutFrequency(cents), 2, 7));
+}
+
+void AfficheNote(const VuesAffichage& vues, std::int32_t CentsPrecis) {
+  const TextesAffichage& textes = *vues.Textes;
+  const int r = CentsPrecis % 1200;
+  const int s = r / 100;
+  const int d = r % 100;
+
+  const Boite& Note = vues.Note;
+  TCanvas& canvas = *Note.Canvas;
+  canvas.Brush.Color = clBlack;
+  canvas.FillRect(QRect(0, 0, Note.Width, Note.Height));
+
+  const int W = Note.Width;
+  const int H = Note.Height;
+  const int m = W / 2;
+  const int yN = H - textes.HauteurNotes - 5;
+  const int yL = H - textes.HauteurNotes - 10;
+  const int yS = yL / 2;
+
+  canvas.Pen.Color = clRed;
+  canvas.MoveTo(m, 0);
+  canvas.LineTo(m, H);
+
+  // The ruler slides left as the pitch rises: semitone s sits d pixels left of
+  // the centre, its neighbours 100 pixels apart, as long as a name can show.
+  canvas.Pen.Color = clWhite;
+  const int x0 = m - d;
+  DessineGraduation(canvas, textes, s, x0, yN, yL, yS);
+  for (int x = x0 - 100, i = (s + 11) % 12; x + textes.DemiLargeursNotes[i] > 0; x -= 100, i = (i + 11) % 12) {
+    DessineGraduation(canvas, textes, i, x, yN, yL, yS);
+  }
+  for (int x = x0 + 100, i = (s + 1) % 12; x - textes.DemiLargeursNotes[i] < W; x += 100, i = (i + 1) % 12) {
+    DessineGraduation(canvas, textes, i, x, yN, yL, yS);
+  }
+
+  vues.AfFreqPrecise(Lecture("F=", CentsPrecis));
+  vues.AfFreqInf(Lecture("F>", CentsPrecis - 1));
+  vues.AfFreqSup(Lecture("F<", CentsPrecis + 1));
+}
+
+}  // namespace
+
+void AfficheResultats(const VuesAffichage& vues, const PitchAnalysis& analyse) {
+  AfficheSpectre(vues, analyse);
+  if (analyse.SignalExploitable) {
+    AfficheNote(vues, analyse.CentsPrecis);
+  }
+}
+
+}  // namespace tonvelle

@@ -1,0 +1,26 @@
+// Drawing the block in Courbe. Only the first Width samples appear; the
+// reference line lies on row 128 whatever the height.
+#include "display/affiche_signal.h"
+
+namespace tonvelle {
+
+void AfficheSignal(const VuesAffichage& vues, const SampleBlock& Echantillons) {
+  const Boite& Courbe = vues.Courbe;
+  TCanvas& canvas = *Courbe.Canvas;
+  const int H = Courbe.Height;
+
+  canvas.Brush.Color = clBlack;
+  canvas.FillRect(QRect(0, 0, Courbe.Width, Courbe.Height));
+
+  canvas.Pen.Color = clBlue;
+  canvas.MoveTo(0, 128);
+  canvas.LineTo(Courbe.Width, 128);
+
+  canvas.Pen.Color = clWhite;
+  canvas.MoveTo(0, H - 1 - Echantillons[0]);
+  for (int x = 1; x < Courbe.Width; ++x) {
+    canvas.LineTo(x, H - 1 - Echantillons[x]);
+  }
+}
+
+}  // namespace tonvelle

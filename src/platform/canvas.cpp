@@ -1,0 +1,95 @@
+// The drawing surface: lines by Bresenham's algorithm, pixel by pixel into the
+// picture; text through QPainter with antialiasing off.
+#include "platform/canvas.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <cstdlib>
+
+namespace tonvelle {
+
+TCanvas::TCanvas(QImage& picture, std::function<void()> changed)
+    : picture_(picture), changed_(std::move(changed)) {}
+
+void TCanvas::Plot(int x, int y, TColor color) {
+  if (x >= 0 && y >= 0 && x < picture_.width() && y < picture_.height()) {
+    reinterpret_cast<QRgb*>(picture_.scanLine(y))[x] = color;
+  }
+}
+
+void TCanvas::FillRect(const QRect& rect) {
+  const QRect clipped = rect.intersected(picture_.rect());
+  for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(picture_.scanLine(y));
+    std::fill(row + clipped.left(), row + clipped.right() + 1, Brush.Color);
+  }
+  changed_();
+}
+
+void TCanvas::Line(int x0, int y0, int x1, int y1) {
+  const int dx = std::abs(x1 - x0);
+  const int dy = -std::abs(y1 - y0);
+  const int stepX = x0 < x1 ? 1 : -1;
+  const int stepY = y0 < y1 ? 1 : -1;
+  int error = dx + dy;
+  int x = x0;
+  int y = y0;
+  while (x != x1 || y != y1) {
+    Plot(x, y, Pen.Color);
+    const int twice = 2 * error;
+    if (twice >= dy) {
+      error += dy;
+      x += stepX;
+    }
+    if (twice <= dx) {
+      error += dx;
+      y += stepY;
+    }
+  }
+}
+
+void TCanvas::MoveTo(int X, int Y) { penPosition_ = QPoint(X, Y); }
+
+void TCanvas::LineTo(int X, int Y) {
+  Line(penPosition_.x(), penPosition_.y(), X, Y);
+  penPosition_ = QPoint(X, Y);
+  changed_();
+}
+
+void TCanvas::Polyline(std::initializer_list<QPoint> points) {
+  const QPoint* previous = nullptr;
+  for (const QPoint& point : points) {
+    if (previous != nullptr) {
+      Line(previous->x(), previous->y(), point.x(), point.y());
+    }
+    previous = &point;
+  }
+  changed_();
+}
+
+QFont TCanvas::DrawingFont() const {
+  QFont font = Font.Face;
+  font.setStyleStrategy(QFont::NoAntialias);
+  return font;
+}
+
+QSize TCanvas::TextExtent(const QString& Text) const {
+  const QFontMetrics metrics(DrawingFont());
+  return {metrics.horizontalAdvance(Text), metrics.height()};
+}
+
+void TCanvas::TextOut(int X, int Y, const QString& Text) {
+  const QFont font = DrawingFont();
+  const QFontMetrics metrics(font);
+  QPainter painter(&picture_);
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing, false);
+  painter.fillRect(QRect(X, Y, metrics.horizontalAdvance(Text), metrics.height()), QColor(Brush.Color));
+  painter.setFont(font);
+  painter.setPen(QColor(Font.Color));
+  painter.drawText(QPoint(X, Y + metrics.ascent()), Text);
+  painter.end();
+  changed_();
+}
+
+}  // namespace tonvelle

@@ -1,0 +1,69 @@
+// A drawing surface over a picture, with the operations and the raster rule the
+// display routines are written against: a line from P to Q colours P and the
+// pixels up to Q, never Q itself; LineTo leaves the pen at its end point; text
+// cells are painted in the brush colour under glyphs in the font colour; all of
+// it clipped to the picture. Text is drawn without antialiasing, so that every
+// picture is exactly reproducible.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <initializer_list>
+
+namespace tonvelle {
+
+using TColor = QRgb;
+constexpr TColor clBlack = qRgb(0, 0, 0);
+constexpr TColor clWhite = qRgb(255, 255, 255);
+constexpr TColor clBlue = qRgb(0, 0, 255);
+constexpr TColor clRed = qRgb(255, 0, 0);
+constexpr TColor clNavy = qRgb(0, 0, 128);
+
+struct TBrush {
+  TColor Color = clWhite;
+};
+struct TPen {
+  TColor Color = clBlack;
+};
+struct TFont {
+  QFont Face;
+  TColor Color = clBlack;
+};
+
+class TCanvas {
+public:
+  // Draws into `picture` (Format_RGB32); `changed` is called after every operation.
+  TCanvas(QImage& picture, std::function<void()> changed);
+
+  TBrush Brush;
+  TPen Pen;
+  TFont Font;
+
+  // Fills the rectangle, right and bottom edges excluded, in the brush colour.
+  void FillRect(const QRect& rect);
+  void MoveTo(int X, int Y);
+  void LineTo(int X, int Y);
+  // Lines through the points in turn, the last point not coloured.
+  void Polyline(std::initializer_list<QPoint> points);
+  void TextOut(int X, int Y, const QString& Text);
+  // The width and height of the cell that Text takes in the current font.
+  QSize TextExtent(const QString& Text) const;
+
+private:
+  void Plot(int x, int y, TColor color);
+  // A line from (x0, y0) up to, not including, (x1, y1).
+  void Line(int x0, int y0, int x1, int y1);
+  QFont DrawingFont() const;
+
+  QImage& picture_;
+  std::function<void()> changed_;
+  QPoint penPosition_;
+};
+
+}  // namespace tonvelle

@@ -1,0 +1,42 @@
+// Walking a command line of options ("--name", "--name=value" or "--name value")
+// and operands, for the programs' own parsers.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tonvelle {
+
+// A command line that cannot be used; what() says which option and why.
+class UsageError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+class CommandLine {
+public:
+  explicit CommandLine(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {}
+
+  // Moves to the next argument; false after the last.
+  bool Next();
+  // An option, as opposed to an operand ("-" alone is an operand).
+  bool IsOption() const;
+  // The option's name, "=value" left out; for an operand, the operand itself.
+  const std::string& Name() const { return name_; }
+  // The option's value, after "=" or else the next argument. Throws UsageError.
+  std::string Value();
+  // The option's value as a whole number of 1 or more. Throws UsageError.
+  long long CountValue();
+  // Throws UsageError if the option was given a value with "=".
+  void NoValue() const;
+
+private:
+  std::vector<std::string> arguments_;
+  std::size_t next_ = 0;
+  std::string name_;
+  std::string value_;
+  bool hasValue_ = false;
+};
+
+}  // namespace tonvelle
