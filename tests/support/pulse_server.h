@@ -1,6 +1,6 @@
 // A private PulseAudio server for the tests that need real sound: a null sink at
 // 8000 Hz, one channel, whose monitor is remapped as the default source, on a
-// socket of its own. Programs started after Start find it through PULSE_SERVER.
+// socket of its own. Programs started after it find it through PULSE_SERVER.
 #pragma once
 
 #include "support/sound_files.h"
@@ -30,23 +30,6 @@ private:
   TemporaryDirectory directory_;
   pid_t server_ = -1;
   pid_t player_ = -1;
-};
-
-// A program running in the background; killed if still running when this goes away.
-class BackgroundProgram {
-public:
-  BackgroundProgram(const std::string& program, const std::vector<std::string>& arguments,
-                    const std::string& outPath, const std::string& errPath);
-  ~BackgroundProgram();
-  BackgroundProgram(const BackgroundProgram&) = delete;
-  BackgroundProgram& operator=(const BackgroundProgram&) = delete;
-
-  // Waits for the end of the program, at most `seconds`; its exit status, or -1.
-  int Wait(int seconds);
-  void Signal(int signal);
-
-private:
-  pid_t pid_ = -1;
 };
 
 }  // namespace tonvelle::test

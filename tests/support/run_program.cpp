@@ -1,13 +1,15 @@
-// Running a program with fork and exec: no shell, so no argument is ever
-// reinterpreted.
+// Running programs with fork and exec.
 #include "support/run_program.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tonvelle::test {
@@ -23,15 +25,8 @@ std::string ReadWhole(const std::string& path) {
 
 }  // namespace
 
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::string& input) {
-  char directory[] = "/tmp/tonvelle-run-XXXXXX";
-  if (::mkdtemp(directory) == nullptr) {
-    return {};
-  }
-  const std::string outPath = std::string(directory) + "/out";
-  const std::string errPath = std::string(directory) + "/err";
-
+pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments, const std::string& outPath,
+            const std::string& errPath, const std::string& input) {
   const pid_t child = ::fork();
   if (child == 0) {
     const int in = ::open(input.empty() ? "/dev/null" : input.c_str(), O_RDONLY);
@@ -46,9 +41,29 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
       argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
+    ::execvp(program.c_str(), argv.data());
     ::_exit(127);
   }
+  return child;
+}
+
+void KillAndReap(pid_t& pid) {
+  if (pid > 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+}
+
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& input) {
+  char directory[] = "/tmp/tonvelle-run-XXXXXX";
+  if (::mkdtemp(directory) == nullptr) {
+    return {};
+  }
+  const std::string outPath = std::string(directory) + "/out";
+  const std::string errPath = std::string(directory) + "/err";
+  const pid_t child = Spawn(program, arguments, outPath, errPath, input);
   int status = 0;
   ::waitpid(child, &status, 0);
 
@@ -61,6 +76,26 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   ::rmdir(directory);
   return run;
 }
+
+BackgroundProgram::BackgroundProgram(const std::string& program, const std::vector<std::string>& arguments,
+                                     const std::string& outPath, const std::string& errPath)
+    : pid_(Spawn(program, arguments, outPath, errPath)) {}
+
+BackgroundProgram::~BackgroundProgram() { KillAndReap(pid_); }
+
+int BackgroundProgram::Wait(int seconds) {
+  for (int tick = 0; tick < seconds * 20; ++tick) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return -1;
+}
+
+void BackgroundProgram::Signal(int signal) { ::kill(pid_, signal); }
 
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;

@@ -1,7 +1,8 @@
-// Runs a program of the project as a user would, and collects what it printed.
+// Runs programs of the project as a user would, and collects what they print.
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace tonvelle::test {
@@ -12,10 +13,36 @@ struct ProgramRun {
   std::string err;
 };
 
-// Runs `program` with `arguments`; `input`, if given, is a file fed to its
-// standard input.
+// Starts `program` (looked up in PATH when it has no slash) with its standard
+// input from `input` (or /dev/null) and its output into the two files; no shell
+// is involved, so no argument is ever reinterpreted. Returns its pid.
+pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments, const std::string& outPath,
+            const std::string& errPath, const std::string& input = "");
+
+// Kills a spawned program if it still runs, and reaps it.
+void KillAndReap(pid_t& pid);
+
+// Runs `program` with `arguments` to its end; `input`, if given, is a file fed
+// to its standard input.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& input = "");
+
+// A program running in the background; killed if still running when this goes away.
+class BackgroundProgram {
+public:
+  BackgroundProgram(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& outPath, const std::string& errPath);
+  ~BackgroundProgram();
+  BackgroundProgram(const BackgroundProgram&) = delete;
+  BackgroundProgram& operator=(const BackgroundProgram&) = delete;
+
+  // Waits for the end of the program, at most `seconds`; its exit status, or -1.
+  int Wait(int seconds);
+  void Signal(int signal);
+
+private:
+  pid_t pid_ = -1;
+};
 
 // The lines of a text, without their newlines.
 std::vector<std::string> LinesOf(const std::string& text);

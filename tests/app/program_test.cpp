@@ -1,0 +1,114 @@
+// The window program run as a user runs it: its command line, its end on a
+// stop signal, and the picture of its window taken without a display.
+#include "app/fen_princ.h"
+#include "platform/capture_device.h"
+#include "platform/replay_source.h"
+#include "support/run_program.h"
+#include "support/sound_files.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTest>
+
+#include <sndfile.h>
+
+#include <csignal>
+
+namespace tonvelle::test {
+namespace {
+
+const std::string kTuner = TONVELLE_WINDOW;
+
+struct UsageCase {
+  std::vector<std::string> arguments;
+  int status;
+  std::string message;
+};
+
+TEST(TunerProgram, ABadCommandLineOrRecordingGivesOneLineAndNoWindow) {
+  TemporaryDirectory directory;
+  const std::string notSound = directory.File("notes.txt");
+  WriteBytes(notSound, {'h', 'i', '\n'});
+  const UsageCase cases[] = {
+      {{"--bogus"}, 2, "tonvelle: unknown option '--bogus'"},
+      {{"stray"}, 2, "tonvelle: unexpected argument 'stray'"},
+      {{"--input"}, 2, "tonvelle: --input: missing value"},
+      {{"--input", notSound, "--device", "x"}, 2, "tonvelle: --input and --device cannot go together"},
+      {{"--blocks", "3"}, 2, "tonvelle: --blocks goes with --screenshot"},
+      {{"--input", directory.File("missing.wav")}, 1, "tonvelle: " + directory.File("missing.wav") + ": No such file or directory"},
+      {{"--input", notSound}, 1, "tonvelle: " + notSound + ": not a sound file (unknown format)"},
+  };
+  for (const auto& row : cases) {
+    const ProgramRun run = RunProgram(kTuner, row.arguments);
+    EXPECT_EQ(run.status, row.status) << row.message;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(LinesOf(run.err), std::vector<std::string>{row.message});
+  }
+  EXPECT_EQ(RunProgram(kTuner, {"--version"}).out, "tonvelle 1.1\n");
+  EXPECT_EQ(RunProgram(kTuner, {"--help"}).out.rfind("Usage: tonvelle [OPTIONS]\n", 0), 0u);
+}
+
+std::string ToneFile(const TemporaryDirectory& directory) {
+  const std::string path = directory.File("a440.wav");
+  WriteToneFile(path, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 1.0, 440});
+  return path;
+}
+
+TEST(TunerProgram, AStopSignalClosesTheWindowAndEndsWithStatusZero) {
+  TemporaryDirectory directory;
+  const std::string tone = ToneFile(directory);
+  for (int signal : {SIGTERM, SIGINT}) {
+    BackgroundProgram tuner(kTuner, {"--input", tone}, directory.File("out"), directory.File("err"));
+    QTest::qWait(1000);
+    tuner.Signal(signal);
+    EXPECT_EQ(tuner.Wait(1), 0) << signal;
+  }
+}
+
+TEST(TunerProgram, ThePictureOfA440HzRecordingShowsLaOnTheCentreTickAndItsReadouts) {
+  TemporaryDirectory directory;
+  const std::string tone = ToneFile(directory);
+  const std::string picturePath = directory.File("window.png");
+  const ProgramRun run = RunProgram(kTuner, {"--input", tone, "--screenshot", picturePath, "--blocks", "6"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const QImage picture = QImage(QString::fromStdString(picturePath)).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(picture.size(), QSize(883, 664));
+
+  // "La" as the ruler draws it, centred under the tick on the box's column 308.
+  QImage scratch(1, 1, QImage::Format_RGB32);
+  TCanvas measure(scratch, [] {});
+  QFont face("Liberation Sans");
+  face.setPixelSize(32);
+  face.setBold(true);
+  measure.Font = {face, clWhite};
+  const QSize extent = measure.TextExtent("La");
+  QImage expected(extent, QImage::Format_RGB32);
+  TCanvas canvas(expected, [] {});
+  canvas.Font = {face, clWhite};
+  canvas.Brush.Color = clBlack;
+  canvas.TextOut(0, 0, "La");
+  const int left = 64 + 308 - extent.width() / 2;
+  const int top = 536 + 89 - extent.height() - 5;
+  EXPECT_EQ(picture.copy(left, top, extent.width(), extent.height()), expected);
+  EXPECT_EQ(picture.pixel(64 + 308, 536), qRgb(255, 255, 255));  // the tick covers the red line's top
+
+  // The readouts as the window draws them for 440 Hz.
+  TFenPrinc window(std::make_unique<CaptureDevice>(std::make_unique<ReplaySource>(tone)), "https://tonvelle.example/");
+  int shown = 0;
+  window.OnResultsShown = [&] { ++shown; };
+  window.show();
+  for (int i = 0; i < 300 && shown < 3; ++i) {
+    QTest::qWait(10);
+  }
+  window.Arreter();
+  ASSERT_EQ(window.AfFreqPrecise->Caption(), "F= 440.00");
+  const QImage reference = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  for (const Label* readout : {window.AfFreqInf, window.AfFreqPrecise, window.AfFreqSup}) {
+    EXPECT_EQ(picture.copy(readout->geometry()), reference.copy(readout->geometry())) << readout->Caption().toStdString();
+  }
+  window.close();
+}
+
+}  // namespace
+}  // namespace tonvelle::test

@@ -1,0 +1,342 @@
+// The main window, headless: its layout, its start-up, the two languages, the
+// list, the flags, the link, and the end of the run.
+#include "app/fen_princ.h"
+#include "platform/capture_device.h"
+#include "platform/replay_source.h"
+#include "support/sound_files.h"
+#include "url_catcher.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QTest>
+
+#include <sndfile.h>
+
+#include <chrono>
+
+namespace tonvelle::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kAddress = "https://tonvelle.example/";
+
+// A sound input that notes the window function when the capture thread opens
+// it, that is when the first worker thread has started.
+class ProbeInput : public CaptureDevice {
+public:
+  explicit ProbeInput(const std::atomic<std::int32_t>* const& window) : CaptureDevice(nullptr), window_(window) {}
+  bool Open(const WaveFormat& format, AutoResetEvent& notification) override {
+    windowAtOpen = window_ != nullptr ? window_->load() : -1;
+    return CaptureDevice::Open(format, notification);
+  }
+  std::atomic<int> windowAtOpen{-2};
+
+private:
+  const std::atomic<std::int32_t>* const& window_;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+  void Show(std::unique_ptr<SoundInput> input = std::make_unique<CaptureDevice>(nullptr)) {
+    FenPrinc = std::make_unique<TFenPrinc>(std::move(input), kAddress);
+    FenPrinc->OnResultsShown = [this] { ++shown; };
+    FenPrinc->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FenPrinc.get()));
+  }
+  void TearDown() override {
+    if (FenPrinc) {
+      FenPrinc->close();
+      FenPrinc->Arreter();
+    }
+  }
+
+  std::unique_ptr<TFenPrinc> FenPrinc;
+  int shown = 0;
+};
+
+struct ControlRow {
+  const char* name;
+  QWidget* control;
+  const char* kind;
+  QRect geometry;  // for a self-sizing label, the width is that of its text
+  int fontPixels;
+  bool bold;
+  bool underline;
+  const char* hint;
+};
+
+TEST_F(WindowTest, EveryControlHasItsKindPlaceFontHintAndFocus) {
+  Show();
+  TFenPrinc& w = *FenPrinc;
+  const auto textWidth = [](Label* label) { return label->fontMetrics().horizontalAdvance(label->text()); };
+  const ControlRow table[] = {
+      {"Courbe", w.Courbe, "PaintBox", {40, 16, 801, 256}, 11, false, false, "Signal d'entrée"},
+      {"Frequences", w.Frequences, "PaintBox", {40, 296, 657, 177}, 11, false, false, "Fréquences"},
+      {"LabelFreq", w.LabelFreq, "Label", {40, 496, 665, 17}, 11, false, false, ""},
+      {"ChoixApod", w.ChoixApod, "QListWidget", {736, 392, 105, 81}, 11, false, false, "Fonction de fenêtrage"},
+      {"LabelApod", w.LabelApod, "Label", {744, 360, textWidth(w.LabelApod), 24}, 19, false, false, ""},
+      {"Note", w.Note, "PaintBox", {64, 536, 617, 89}, 32, true, false, "Note"},
+      {"Label2", w.Label2, "Label", {504, 640, textWidth(w.Label2), 13}, 11, false, true, "Aller sur le site Internet"},
+      {"AfFreqInf", w.AfFreqInf, "Label", {728, 536, 113, 17}, 11, false, false, "Approximation inférieure"},
+      {"AfFreqPrecise", w.AfFreqPrecise, "Label", {728, 568, 121, 25}, 19, true, false, "Fréquence précise"},
+      {"AfFreqSup", w.AfFreqSup, "Label", {728, 608, 121, 17}, 11, false, false, "Approximation supérieure"},
+      {"Label3", w.Label3, "Label", {384, 640, textWidth(w.Label3), 13}, 11, false, false, ""},
+      {"Label4", w.Label4, "Label", {24, 640, textWidth(w.Label4), 13}, 11, false, false, ""},
+      {"BoutonFr", w.BoutonFr, "QToolButton", {736, 304, 40, 30}, 11, false, false, "Version française"},
+      {"BoutonEn", w.BoutonEn, "QToolButton", {792, 304, 40, 30}, 11, false, false, "English version"},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.name);
+    const QString kind = row.control->metaObject()->className();
+    if (QString(row.kind) == "PaintBox" || QString(row.kind) == "Label") {
+      EXPECT_NE(dynamic_cast<PaintBox*>(row.control) != nullptr, QString(row.kind) == "Label");
+    } else {
+      EXPECT_EQ(kind, row.kind);
+    }
+    EXPECT_EQ(row.control->geometry(), row.geometry);
+    EXPECT_EQ(row.control->font().family(), "Liberation Sans");
+    EXPECT_EQ(row.control->font().pixelSize(), row.fontPixels);
+    EXPECT_EQ(row.control->font().bold(), row.bold);
+    EXPECT_EQ(row.control->font().underline(), row.underline);
+    EXPECT_EQ(row.control->toolTip(), QString::fromUtf8(row.hint));
+    EXPECT_EQ(row.control->focusPolicy(), row.control == w.ChoixApod ? Qt::StrongFocus : Qt::NoFocus);
+  }
+  EXPECT_EQ(w.Label2->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+  EXPECT_EQ(w.Label2->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_EQ(w.Note->BoxFont.Color, clWhite);
+  EXPECT_EQ(w.Label2->Caption(), kAddress);
+  EXPECT_EQ(w.Label4->Caption(), "Version 1.1 du 18 mai 2002");
+  EXPECT_FALSE(w.Label3->Caption().isEmpty());
+  for (Label* empty : {w.LabelFreq, w.AfFreqInf, w.AfFreqPrecise, w.AfFreqSup}) {
+    EXPECT_EQ(empty->Caption(), "");
+  }
+  QStringList items;
+  for (int i = 0; i < w.ChoixApod->count(); ++i) {
+    items << w.ChoixApod->item(i)->text();
+    EXPECT_EQ(w.ChoixApod->visualItemRect(w.ChoixApod->item(i)).height(), 13);
+  }
+  EXPECT_EQ(items, (QStringList{"Aucune", "Bartlett", "Hanning", "Hamming", "Blackman"}));
+  EXPECT_EQ(w.ChoixApod->selectionMode(), QAbstractItemView::SingleSelection);
+}
+
+TEST_F(WindowTest, TheWindowIsFixedWithACloseButtonOnly) {
+  Show();
+  EXPECT_EQ(FenPrinc->windowTitle(), "Tonvelle");
+  EXPECT_EQ(FenPrinc->size(), QSize(883, 664));
+  EXPECT_EQ(FenPrinc->minimumSize(), FenPrinc->maximumSize());
+  const Qt::WindowFlags flags = FenPrinc->windowFlags();
+  EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_EQ(FenPrinc->backgroundRole(), QPalette::Button);
+  const QList<QSize> sizes = FenPrinc->windowIcon().availableSizes();
+  EXPECT_TRUE(sizes.contains(QSize(16, 16)));
+  EXPECT_TRUE(sizes.contains(QSize(32, 32)));
+}
+
+TEST_F(WindowTest, StartsInFrenchWithHanningChosenBeforeEitherThread) {
+  const std::atomic<std::int32_t>* window = nullptr;
+  auto probe = std::make_unique<ProbeInput>(window);
+  ProbeInput& input = *probe;
+  FenPrinc = std::make_unique<TFenPrinc>(std::move(probe), kAddress);
+  window = &FenPrinc->NumFenetrage;
+  FenPrinc->show();
+  for (int i = 0; i < 100 && input.windowAtOpen == -2; ++i) {
+    QTest::qWait(10);
+  }
+  EXPECT_EQ(input.windowAtOpen, 2);
+  EXPECT_TRUE(FenPrinc->BoutonFr->isChecked());
+  EXPECT_FALSE(FenPrinc->BoutonEn->isChecked());
+  EXPECT_EQ(FenPrinc->ChoixApod->currentRow(), 2);
+  EXPECT_EQ(FenPrinc->NumFenetrage, 2);
+  EXPECT_EQ(FenPrinc->LabelApod->Caption(), QString::fromUtf8("Fenêtrage"));
+  EXPECT_EQ(FenPrinc->focusWidget(), FenPrinc->ChoixApod);
+}
+
+// Every text that the language sets, as the window now shows it.
+QStringList Texts(const TFenPrinc& w) {
+  QStringList texts = {w.LabelApod->Caption(), w.ChoixApod->item(0)->text(), w.ChoixApod->toolTip(),
+                       w.Courbe->toolTip(),    w.Frequences->toolTip(),     w.Note->toolTip(),
+                       w.AfFreqInf->toolTip(), w.AfFreqSup->toolTip(),      w.AfFreqPrecise->toolTip(),
+                       w.Label2->toolTip(),    w.Textes.TexteInexploitable, w.Textes.TexteRaies};
+  for (const QString& name : w.Textes.NomsNotes) {
+    texts << name;
+  }
+  return texts;
+}
+
+TEST_F(WindowTest, TheFlagsSwitchEveryTextAndTheNoteNamesBothWays) {
+  Show();
+  TFenPrinc& w = *FenPrinc;
+  const QStringList french = {"Fenêtrage", "Aucune", "Fonction de fenêtrage", "Signal d'entrée", "Fréquences",
+                              "Note", "Approximation inférieure", "Approximation supérieure", "Fréquence précise",
+                              "Aller sur le site Internet", "Signal non exploitable",
+                              "Fréquence approximatives des raies : ", "Do", "", "Ré", "", "Mi", "Fa", "", "Sol", "",
+                              "La", "", "Si"};
+  const QStringList english = {"Windowing", "None", "Windowing function", "Input signal", "Frequencies", "Note",
+                               "Lower approximation", "Upper approximation", "Accurate frequency",
+                               "Go to the Internet site", "Unsable signal",
+                               "Approximate frequencies of the signal : ", "C", "", "D", "", "E", "F", "", "G", "",
+                               "A", "", "B"};
+  EXPECT_EQ(Texts(w), french);
+  const std::int32_t height = w.Textes.HauteurNotes;
+  EXPECT_GT(height, 0);
+
+  const auto halfWidthsAreMeasured = [&] {
+    for (int i = 0; i < 12; ++i) {
+      const QSize extent = w.Note->Canvas().TextExtent(w.Textes.NomsNotes[i]);
+      EXPECT_EQ(w.Textes.DemiLargeursNotes[i], extent.width() / 2) << i;
+      EXPECT_EQ(w.Textes.DemiLargeursNotes[i] > 0, !w.Textes.NomsNotes[i].isEmpty()) << i;
+    }
+  };
+  halfWidthsAreMeasured();
+
+  w.ChoixApod->setCurrentRow(0);
+  w.NumFenetrage = 0;
+  for (int twice = 0; twice < 2; ++twice) {
+    QTest::mouseClick(w.BoutonEn, Qt::LeftButton);
+    EXPECT_TRUE(w.BoutonEn->isChecked());
+    EXPECT_FALSE(w.BoutonFr->isChecked());
+    EXPECT_EQ(Texts(w), english);
+    halfWidthsAreMeasured();
+    EXPECT_EQ(w.Textes.HauteurNotes, height);
+  }
+  for (int twice = 0; twice < 2; ++twice) {
+    QTest::mouseClick(w.BoutonFr, Qt::LeftButton);
+    EXPECT_TRUE(w.BoutonFr->isChecked());
+    EXPECT_FALSE(w.BoutonEn->isChecked());
+    EXPECT_EQ(Texts(w), french);
+    EXPECT_EQ(w.Textes.HauteurNotes, height);
+  }
+  // The selection and the window function are the language's business of neither.
+  EXPECT_EQ(w.ChoixApod->currentRow(), 0);
+  EXPECT_EQ(w.NumFenetrage, 0);
+  EXPECT_EQ(w.ChoixApod->item(2)->text(), "Hanning");
+  EXPECT_EQ(w.BoutonFr->toolTip(), QString::fromUtf8("Version française"));
+  EXPECT_EQ(w.BoutonEn->toolTip(), "English version");
+}
+
+TEST_F(WindowTest, ClickingThePressedFlagAppliesItsLanguageAgain) {
+  Show();
+  FenPrinc->LabelApod->SetCaption("stale");
+  QTest::mouseClick(FenPrinc->BoutonFr, Qt::LeftButton);
+  EXPECT_TRUE(FenPrinc->BoutonFr->isChecked());
+  EXPECT_EQ(FenPrinc->LabelApod->Caption(), QString::fromUtf8("Fenêtrage"));
+  EXPECT_EQ(FenPrinc->ChoixApod->currentRow(), 2);
+}
+
+TEST_F(WindowTest, TheListSetsTheWindowFunctionFromTheMouseAndTheKeys) {
+  Show();
+  QListWidget& list = *FenPrinc->ChoixApod;
+  const auto click = [&](int row) {
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(row)).center());
+  };
+  click(4);
+  EXPECT_EQ(FenPrinc->NumFenetrage, 4);
+  click(0);
+  EXPECT_EQ(FenPrinc->NumFenetrage, 0);
+  QTest::keyClick(&list, Qt::Key_Down);
+  EXPECT_EQ(FenPrinc->NumFenetrage, 1);
+  QTest::keyClick(&list, Qt::Key_Down);
+  QTest::keyClick(&list, Qt::Key_Down);
+  QTest::keyClick(&list, Qt::Key_Down);
+  EXPECT_EQ(FenPrinc->NumFenetrage, 4);
+  QTest::keyClick(&list, Qt::Key_Up);
+  EXPECT_EQ(FenPrinc->NumFenetrage, 3);
+  // A change of the program's own fires nothing.
+  FenPrinc->NumFenetrage = 2;
+  FenPrinc->ChangeLangue(true);
+  EXPECT_EQ(FenPrinc->NumFenetrage, 2);
+}
+
+TEST_F(WindowTest, TheFlagsAreDrawnInPureColoursOnATransparentFrame) {
+  Show();
+  const QImage french = FenPrinc->BoutonFr->icon().pixmap(32, 20).toImage().convertToFormat(QImage::Format_ARGB32);
+  const QImage english = FenPrinc->BoutonEn->icon().pixmap(32, 20).toImage().convertToFormat(QImage::Format_ARGB32);
+  for (const QImage* glyph : {&french, &english}) {
+    ASSERT_EQ(glyph->size(), QSize(32, 20));
+    for (int y = 0; y < 20; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        const QRgb pixel = glyph->pixel(x, y);
+        const bool frame = x == 0 || y == 0 || x == 31 || y == 19;
+        if (frame) {
+          ASSERT_EQ(qAlpha(pixel), 0) << x << "," << y;
+        } else {
+          ASSERT_TRUE(pixel == qRgb(0, 0, 255) || pixel == qRgb(255, 255, 255) || pixel == qRgb(255, 0, 0))
+              << x << "," << y;
+        }
+      }
+    }
+  }
+  for (int y = 1; y < 19; ++y) {
+    EXPECT_EQ(french.pixel(1, y), qRgb(0, 0, 255));
+    EXPECT_EQ(french.pixel(10, y), qRgb(0, 0, 255));
+    EXPECT_EQ(french.pixel(11, y), qRgb(255, 255, 255));
+    EXPECT_EQ(french.pixel(20, y), qRgb(255, 255, 255));
+    EXPECT_EQ(french.pixel(21, y), qRgb(255, 0, 0));
+    EXPECT_EQ(french.pixel(30, y), qRgb(255, 0, 0));
+  }
+  EXPECT_EQ(english.pixel(16, 10), qRgb(255, 0, 0));  // the centre of the cross
+  EXPECT_EQ(english.pixel(10, 2), qRgb(0, 0, 255));   // a blue field
+}
+
+TEST_F(WindowTest, ClickingTheLinkHandsTheAddressOnceToTheDesktop) {
+  Show();
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler("https", &catcher, "Open");
+  QTest::mouseClick(FenPrinc->Label2, Qt::LeftButton);
+  QDesktopServices::unsetUrlHandler("https");
+  EXPECT_EQ(catcher.urls, (QList<QUrl>{QUrl(kAddress)}));
+}
+
+// A short recording of a steady tone, replayed in a loop.
+std::string ToneFile(const TemporaryDirectory& directory, double frequency) {
+  const std::string path = directory.File("tone.wav");
+  WriteToneFile(path, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 1.0, frequency});
+  return path;
+}
+
+TEST_F(WindowTest, AToneShowsItsNoteAndReadoutsAndTheBoxesKeepTheirPictures) {
+  TemporaryDirectory directory;
+  Show(std::make_unique<CaptureDevice>(std::make_unique<ReplaySource>(ToneFile(directory, 440))));
+  for (int i = 0; i < 300 && shown < 4; ++i) {
+    QTest::qWait(10);
+  }
+  ASSERT_GE(shown, 4);
+  EXPECT_EQ(FenPrinc->AfFreqPrecise->Caption(), "F= 440.00");
+  EXPECT_EQ(FenPrinc->AfFreqInf->Caption(), "F> 439.75");
+  EXPECT_EQ(FenPrinc->AfFreqSup->Caption(), "F< 440.25");
+  EXPECT_TRUE(FenPrinc->LabelFreq->Caption().startsWith(QString::fromUtf8("Fréquence approximatives des raies : ")));
+  // A repaint shows the last picture drawn, not a blank box.
+  FenPrinc->Arreter();
+  for (PaintBox* box : {FenPrinc->Courbe, FenPrinc->Frequences, FenPrinc->Note}) {
+    box->repaint();
+    EXPECT_EQ(box->grab().toImage().convertToFormat(QImage::Format_RGB32), box->Picture());
+  }
+}
+
+TEST_F(WindowTest, ClosingWhileBothThreadsRunEndsPromptlyAndNothingIsShownAfterwards) {
+  TemporaryDirectory directory;
+  const std::string tone = ToneFile(directory, 440);
+  for (bool replay : {false, true}) {
+    SCOPED_TRACE(replay ? "replay" : "absent input");
+    shown = 0;
+    Show(replay ? std::make_unique<CaptureDevice>(std::make_unique<ReplaySource>(tone))
+                : std::make_unique<CaptureDevice>(nullptr));
+    QTest::qWait(400);
+    const auto started = std::chrono::steady_clock::now();
+    FenPrinc->close();
+    FenPrinc->Arreter();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 500ms);
+    const int before = shown;
+    QTest::qWait(300);
+    EXPECT_EQ(shown, before);
+    FenPrinc.reset();
+  }
+}
+
+}  // namespace
+}  // namespace tonvelle::test
