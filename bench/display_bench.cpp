@@ -1,0 +1,62 @@
+// The two display routines for one usable block (a 440 Hz tone), drawn into
+// pictures of the window's sizes.
+#include "analysis/blocks.h"
+#include "display/affiche_resultats.h"
+#include "display/affiche_signal.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+
+namespace tonvelle::test {
+namespace {
+
+void DisplayRoutines(benchmark::State& state) {
+  Analyser analyser;
+  const PitchAnalysis& analysis = analyser.Analyse(SinesBlock({{440, 100}}), 2);
+  QImage courbe(801, 256, QImage::Format_RGB32);
+  QImage frequences(657, 177, QImage::Format_RGB32);
+  QImage note(617, 89, QImage::Format_RGB32);
+  TCanvas courbeCanvas(courbe, [] {});
+  TCanvas frequencesCanvas(frequences, [] {});
+  TCanvas noteCanvas(note, [] {});
+  QFont face("Liberation Sans");
+  face.setPixelSize(32);
+  face.setBold(true);
+  noteCanvas.Font = {face, clWhite};
+  TextesAffichage textes;
+  textes.TexteRaies = "Approximate frequencies of the signal : ";
+  const char* names[12] = {"C", "", "D", "", "E", "F", "", "G", "", "A", "", "B"};
+  for (int i = 0; i < 12; ++i) {
+    textes.NomsNotes[i] = names[i];
+    textes.DemiLargeursNotes[i] = noteCanvas.TextExtent(names[i]).width() / 2;
+    textes.HauteurNotes = std::max(textes.HauteurNotes, noteCanvas.TextExtent(names[i]).height());
+  }
+  QString captions[4];
+  VuesAffichage vues{{&courbeCanvas, 801, 256}, {&frequencesCanvas, 657, 177}, {&noteCanvas, 617, 89},
+                     [&](const QString& text) { captions[0] = text; },
+                     [&](const QString& text) { captions[1] = text; },
+                     [&](const QString& text) { captions[2] = text; },
+                     [&](const QString& text) { captions[3] = text; },
+                     &textes};
+  for (auto _ : state) {
+    AfficheSignal(vues, analyser.Echantillons);
+    AfficheResultats(vues, analysis);
+    benchmark::DoNotOptimize(note.constBits());
+  }
+}
+BENCHMARK(DisplayRoutines)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace tonvelle::test
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  QGuiApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}
