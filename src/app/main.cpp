@@ -1,6 +1,7 @@
 // The tuner's program entry: the application object, its title, the main
 // window, and the event loop until the window is closed.
 #include "app/fen_princ.h"
+#include "app/pictures.h"
 #include "app/window_options.h"
 #include "platform/capture_device.h"
 #include "platform/pulse_source.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("Tonvelle");
   QApplication::setApplicationDisplayName("Tonvelle");
+  QApplication::setWindowIcon(TunerIcon());
   TFenPrinc FenPrinc(SoundInputFor(options), QString::fromUtf8(TONVELLE_WEB_ADDRESS));
   CloseOnStopSignals(FenPrinc);
   bool pictureWritten = false;
