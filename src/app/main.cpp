@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdlib>
 #include <iostream>
 #include <thread>
@@ -30,17 +31,24 @@ void OnStopSignal(int) {
   [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
 }
 
-void CloseOnStopSignals(QWidget& window) {
-  if (::pipe(signalPipe) != 0) {
+// Taken from the start, so that a signal during start-up is kept until the window can close.
+void CatchStopSignals() {
+  if (::pipe2(signalPipe, O_CLOEXEC) != 0) {
     return;
   }
-  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
-  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] { window.close(); });
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+}
+
+void CloseOnStopSignals(QWidget& window) {
+  if (signalPipe[0] < 0) {
+    return;
+  }
+  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
+  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] { window.close(); });
 }
 
 std::unique_ptr<SoundInput> SoundInputFor(const WindowOptions& options) {
@@ -93,6 +101,7 @@ int main(int argc, char** argv) {
   if (!options.screenshot.empty()) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
+  CatchStopSignals();
 
   QApplication application(argc, argv);
   QApplication::setApplicationName("Tonvelle");

@@ -62,7 +62,8 @@ TEST(TunerProgram, AStopSignalClosesTheWindowAndEndsWithStatusZero) {
     BackgroundProgram tuner(kTuner, {"--input", tone}, directory.File("out"), directory.File("err"));
     QTest::qWait(1000);
     tuner.Signal(signal);
-    EXPECT_EQ(tuner.Wait(1), 0) << signal;
+    // Promptness is measured in the window's own test; here, slack for sanitizer builds.
+    EXPECT_EQ(tuner.Wait(5), 0) << signal;
   }
 }
 
