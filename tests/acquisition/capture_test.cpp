@@ -39,7 +39,11 @@ protected:
 
 class CaptureTest : public ::testing::Test {
 protected:
-  void SetUp() override { ecoute.Start(); }
+  void SetUp() override {
+    ecoute.Start();
+    // The device is open and both buffers are queued before the test plays it.
+    ASSERT_TRUE(device.WaitRequeued(1, 0));
+  }
   void TearDown() override {
     ecoute.Terminate();
     ecoute.WaitFor();
