@@ -42,47 +42,33 @@ std::string Lowercase(std::string text) {
   return text;
 }
 
-std::int32_t ParseWindow(const std::string& value) {
-  static constexpr std::array<std::array<std::string_view, 3>, 5> kNames = {{
-      {"aucune", "none", "0"},
-      {"bartlett", "bartlett", "1"},
-      {"hanning", "hanning", "2"},
-      {"hamming", "hamming", "3"},
-      {"blackman", "blackman", "4"},
-  }};
-  const std::string name = Lowercase(value);
-  for (std::size_t w = 0; w < kNames.size(); ++w) {
-    if (std::find(kNames[w].begin(), kNames[w].end(), name) != kNames[w].end()) {
-      return static_cast<std::int32_t>(w);
+template <typename Value>
+struct Choice {
+  std::string_view name;
+  Value value;
+};
+
+// The value named `text`, in any letter case; otherwise a UsageError that names
+// the option and lists the choices.
+template <typename Value, std::size_t N>
+Value Choose(const std::string& text, const std::array<Choice<Value>, N>& choices, const std::string& option,
+             const std::string& what, const std::string& listed) {
+  const std::string name = Lowercase(text);
+  for (const Choice<Value>& choice : choices) {
+    if (choice.name == name) {
+      return choice.value;
     }
   }
-  throw UsageError("--window: unknown window '" + value + "' (none, bartlett, hanning, hamming, blackman or 0-4)");
+  throw UsageError(option + ": unknown " + what + " '" + text + "' (" + listed + ")");
 }
 
-Language ParseLanguage(const std::string& value) {
-  const std::string name = Lowercase(value);
-  if (name == "fr") {
-    return Language::French;
-  }
-  if (name == "en") {
-    return Language::English;
-  }
-  throw UsageError("--lang: unknown language '" + value + "' (fr or en)");
-}
-
-OutputFormat ParseFormat(const std::string& value) {
-  const std::string name = Lowercase(value);
-  if (name == "text") {
-    return OutputFormat::Text;
-  }
-  if (name == "csv") {
-    return OutputFormat::Csv;
-  }
-  if (name == "json") {
-    return OutputFormat::Json;
-  }
-  throw UsageError("--format: unknown format '" + value + "' (text, csv or json)");
-}
+constexpr std::array<Choice<std::int32_t>, 11> kWindows = {{
+    {"aucune", 0}, {"none", 0}, {"0", 0}, {"bartlett", 1}, {"1", 1}, {"hanning", 2},
+    {"2", 2}, {"hamming", 3}, {"3", 3}, {"blackman", 4}, {"4", 4},
+}};
+constexpr std::array<Choice<Language>, 2> kLanguages = {{{"fr", Language::French}, {"en", Language::English}}};
+constexpr std::array<Choice<OutputFormat>, 3> kFormats = {
+    {{"text", OutputFormat::Text}, {"csv", OutputFormat::Csv}, {"json", OutputFormat::Json}}};
 
 }  // namespace
 
@@ -118,11 +104,11 @@ AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments) {
       line.NoValue();
       options.version = true;
     } else if (name == "--window") {
-      options.window = ParseWindow(line.Value());
+      options.window = Choose(line.Value(), kWindows, name, "window", "none, bartlett, hanning, hamming, blackman or 0-4");
     } else if (name == "--lang") {
-      options.language = ParseLanguage(line.Value());
+      options.language = Choose(line.Value(), kLanguages, name, "language", "fr or en");
     } else if (name == "--format") {
-      options.format = ParseFormat(line.Value());
+      options.format = Choose(line.Value(), kFormats, name, "format", "text, csv or json");
     } else {
       throw UsageError("unknown option '" + name + "'");
     }
