@@ -83,6 +83,7 @@ void TFenPrinc::CreerControles() {
   // Only the user's changes of selection reach the handler: the program's own
   // changes are made with the list's signals blocked.
   connect(ChoixApod, &QListWidget::currentRowChanged, this, [this] { ChoixApodClick(); });
+  connect(ChoixApod, &QListWidget::itemSelectionChanged, this, [this] { KeepWindowInUseSelected(); });
 
   LabelApod = new Label(this, QRect(744, 360, 87, 24), Sizing::ToText);
   LabelApod->setFont(WindowFont(19));
@@ -155,7 +156,21 @@ void TFenPrinc::FormShow() {
   TacheTrtSon->Start();
 }
 
-void TFenPrinc::ChoixApodClick() { NumFenetrage = ChoixApod->currentRow(); }
+void TFenPrinc::ChoixApodClick() {
+  if (ChoixApod->currentRow() >= 0) {
+    NumFenetrage = ChoixApod->currentRow();
+  }
+}
+
+// A list box lets the user clear its selection (Ctrl+click on the selected item,
+// Ctrl+Space, a click below the last item), but the analysis always uses one
+// window function: the highlight goes back to it at once.
+void TFenPrinc::KeepWindowInUseSelected() {
+  if (ChoixApod->selectedItems().isEmpty()) {
+    const QSignalBlocker programChange(ChoixApod);
+    ChoixApod->setCurrentRow(NumFenetrage);
+  }
+}
 
 void TFenPrinc::Label2Click() {
   // Only web addresses are handed to the desktop, and never through a shell.

@@ -70,6 +70,7 @@ private:
   void CreerControles();
   void FormShow();
   void ChoixApodClick();
+  void KeepWindowInUseSelected();
   void Label2Click();
   void BoutonEnClick();
   void BoutonFrClick();

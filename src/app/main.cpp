@@ -1,6 +1,7 @@
 // The tuner's program entry: the application object, its title, the main
 // window, and the event loop until the window is closed.
 #include "app/fen_princ.h"
+#include "app/picture_file.h"
 #include "app/pictures.h"
 #include "app/window_options.h"
 #include "platform/capture_device.h"
@@ -13,8 +14,9 @@
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <thread>
 #include <unistd.h>
@@ -59,15 +61,32 @@ std::unique_ptr<SoundInput> SoundInputFor(const WindowOptions& options) {
 }
 
 // Writes the picture of the window's client area once `blocks` blocks have been
-// shown, then closes the window.
-void TakePictureAfter(TFenPrinc& window, const WindowOptions& options, bool& written) {
+// shown, then closes the window; `failure` is left empty when all went well.
+void TakePictureAfter(TFenPrinc& window, const WindowOptions& options, std::string& failure) {
+  failure = "no picture was taken";
   auto shown = std::make_shared<long long>(0);
-  window.OnResultsShown = [&window, &options, &written, shown] {
+  window.OnResultsShown = [&window, &options, &failure, shown] {
     if (++*shown == options.blocks) {
-      written = window.grab().save(QString::fromStdString(options.screenshot), "PNG");
+      std::string reason;
+      failure = WritePicture(window.grab().toImage(), options.screenshot, reason) ? "" : reason;
       window.close();
     }
   };
+}
+
+// Without a display Qt would end the program from inside with a message of its
+// own: while the application starts, the tuner says it in one line and exits.
+// The platform's warnings that come before are the same story and are dropped.
+QtMessageHandler qtMessages = nullptr;
+
+void OnMessageWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg) {
+    std::cerr << "tonvelle: no display found; --screenshot works without one\n";
+    std::_Exit(1);
+  }
+  if (context.category == nullptr || std::strncmp(context.category, "qt.qpa", 6) != 0) {
+    qtMessages(type, context, message);
+  }
 }
 
 }  // namespace
@@ -103,15 +122,17 @@ int main(int argc, char** argv) {
   }
   CatchStopSignals();
 
+  qtMessages = qInstallMessageHandler(OnMessageWhileStarting);
   QApplication application(argc, argv);
+  qInstallMessageHandler(qtMessages);
   QApplication::setApplicationName("Tonvelle");
   QApplication::setApplicationDisplayName("Tonvelle");
   QApplication::setWindowIcon(TunerIcon());
   TFenPrinc FenPrinc(SoundInputFor(options), QString::fromUtf8(TONVELLE_WEB_ADDRESS));
   CloseOnStopSignals(FenPrinc);
-  bool pictureWritten = false;
+  std::string pictureFailure;
   if (!options.screenshot.empty()) {
-    TakePictureAfter(FenPrinc, options, pictureWritten);
+    TakePictureAfter(FenPrinc, options, pictureFailure);
   }
   FenPrinc.show();
   QApplication::exec();
@@ -125,8 +146,8 @@ int main(int argc, char** argv) {
   }).detach();
   FenPrinc.Arreter();
 
-  if (!options.screenshot.empty() && !pictureWritten) {
-    std::cerr << "tonvelle: " << options.screenshot << ": cannot write the picture\n";
+  if (!pictureFailure.empty()) {
+    std::cerr << "tonvelle: " << options.screenshot << ": cannot write the picture (" << pictureFailure << ")\n";
     return 1;
   }
   return 0;

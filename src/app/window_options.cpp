@@ -22,14 +22,18 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& arguments) {
   WindowOptions options;
   CommandLine line(arguments);
   bool blocksGiven = false;
+  bool screenshotGiven = false;
   while (line.Next()) {
     const std::string& name = line.Name();
-    if (name == "--input") {
+    if (!line.IsOption()) {
+      throw UsageError("unexpected argument '" + name + "'");
+    } else if (name == "--input") {
       options.input = line.Value();
     } else if (name == "--device") {
       options.device = line.Value();
     } else if (name == "--screenshot") {
       options.screenshot = line.Value();
+      screenshotGiven = true;
     } else if (name == "--blocks") {
       options.blocks = line.CountValue();
       blocksGiven = true;
@@ -39,16 +43,17 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--version") {
       line.NoValue();
       options.version = true;
-    } else if (line.IsOption()) {
-      throw UsageError("unknown option '" + name + "'");
     } else {
-      throw UsageError("unexpected argument '" + name + "'");
+      throw UsageError("unknown option '" + name + "'");
     }
   }
   if (!options.input.empty() && !options.device.empty()) {
     throw UsageError("--input and --device cannot go together");
   }
-  if (blocksGiven && options.screenshot.empty()) {
+  if (screenshotGiven && options.screenshot.empty()) {
+    throw UsageError("--screenshot: no file name given");
+  }
+  if (blocksGiven && !screenshotGiven) {
     throw UsageError("--blocks goes with --screenshot");
   }
   return options;

@@ -107,54 +107,54 @@ bool CaptureDevice::Close() {
   return true;
 }
 
+// Whatever fails, connecting or capturing just after a good connection, the
+// next attempt waits the retry interval: a source that always fails right away
+// costs one attempt every 2 s, not a busy loop. An outage is told in one line
+// when it starts, and in one more once sound has really been captured again.
 void CaptureDevice::Record() {
   std::array<std::uint8_t, kFragment> fragment{};
   bool connected = false;
-  bool everConnected = false;
-  bool reported = false;  // a failure has been reported and not yet its end
+  bool everCaptured = false;
+  bool outage = false;  // an outage has been told and not yet its end
   const std::string name = "sound input '" + source_->Name() + "'";
-  for (;;) {
-    {
-      const std::lock_guard lock(mutex_);
-      if (stopping_) {
-        break;
-      }
-    }
+  while (!Stopping()) {
     std::string reason;
     if (!connected) {
       connected = source_->Connect(reason);
-      if (!connected) {
-        if (!reported) {
-          Report(name + (everConnected ? ": lost (" : ": cannot be opened (") + reason + "); trying again every 2 s");
-          reported = true;
-        }
-        if (!PauseBeforeRetry()) {
-          break;
-        }
-        continue;
-      }
-      if (reported) {
-        Report(name + ": back");
-        reported = false;
-      }
-      everConnected = true;
     }
-    if (source_->Capture(fragment.data(), fragment.size(), reason)) {
+    if (connected && source_->Capture(fragment.data(), fragment.size(), reason)) {
+      if (outage) {
+        Report(name + ": back");
+        outage = false;
+      }
+      everCaptured = true;
       Deliver(fragment.data(), fragment.size());
       continue;
     }
-    source_->Disconnect();
-    connected = false;
+    if (connected) {
+      source_->Disconnect();
+      connected = false;
+    }
     EmptyQueuedBuffers();
-    const std::lock_guard lock(mutex_);
-    if (!stopping_ && !reported) {
-      Report(name + ": lost (" + reason + "); trying again every 2 s");
-      reported = true;
+    if (Stopping()) {
+      break;
+    }
+    if (!outage) {
+      Report(name + (everCaptured ? ": lost (" : ": cannot be opened (") + reason + "); trying again every 2 s");
+      outage = true;
+    }
+    if (!PauseBeforeRetry()) {
+      break;
     }
   }
   if (connected) {
     source_->Disconnect();
   }
+}
+
+bool CaptureDevice::Stopping() {
+  const std::lock_guard lock(mutex_);
+  return stopping_;
 }
 
 void CaptureDevice::Deliver(const std::uint8_t* samples, std::size_t count) {

@@ -2,7 +2,8 @@
 // fills the queued buffers in order; while no buffer is queued the sound is
 // dropped, as a real device drops it. When the source cannot be reached or is
 // lost, the device tries again every 2 seconds and carries on by itself once the
-// sound is back, saying so in one line on standard error each time.
+// sound is back, saying so in one line on standard error when the sound is
+// lost and one more when it is back.
 #pragma once
 
 #include "platform/sound_input.h"
@@ -37,6 +38,7 @@ private:
   // After a loss: the queued buffers start again empty, so that no sound from
   // before the loss is ever returned.
   void EmptyQueuedBuffers();
+  bool Stopping();
   // Sleeps for the time between two attempts to reach the sound; false when stopping.
   bool PauseBeforeRetry();
   static void Report(const std::string& line);

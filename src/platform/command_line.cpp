@@ -4,18 +4,22 @@
 namespace tonvelle {
 
 bool CommandLine::Next() {
+  if (!optionsEnded_ && next_ < arguments_.size() && arguments_[next_] == "--") {
+    optionsEnded_ = true;
+    ++next_;
+  }
   if (next_ >= arguments_.size()) {
     return false;
   }
   const std::string& argument = arguments_[next_++];
   const std::size_t equals = argument.find('=');
-  hasValue_ = argument.rfind("--", 0) == 0 && equals != std::string::npos;
+  hasValue_ = !optionsEnded_ && argument.rfind("--", 0) == 0 && equals != std::string::npos;
   name_ = hasValue_ ? argument.substr(0, equals) : argument;
   value_ = hasValue_ ? argument.substr(equals + 1) : std::string();
   return true;
 }
 
-bool CommandLine::IsOption() const { return name_.size() > 1 && name_[0] == '-'; }
+bool CommandLine::IsOption() const { return !optionsEnded_ && name_.size() > 1 && name_[0] == '-'; }
 
 std::string CommandLine::Value() {
   if (hasValue_) {

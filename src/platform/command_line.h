@@ -1,5 +1,6 @@
 // Walking a command line of options ("--name", "--name=value" or "--name value")
-// and operands, for the programs' own parsers.
+// and operands, for the programs' own parsers; "--" ends the options, so that
+// every argument after it is an operand, whatever it looks like.
 #pragma once
 
 #include <stdexcept>
@@ -20,7 +21,7 @@ public:
 
   // Moves to the next argument; false after the last.
   bool Next();
-  // An option, as opposed to an operand ("-" alone is an operand).
+  // An option, as opposed to an operand ("-" alone, and anything after "--", is an operand).
   bool IsOption() const;
   // The option's name, "=value" left out; for an operand, the operand itself.
   const std::string& Name() const { return name_; }
@@ -37,6 +38,7 @@ private:
   std::string name_;
   std::string value_;
   bool hasValue_ = false;
+  bool optionsEnded_ = false;
 };
 
 }  // namespace tonvelle

@@ -1,116 +1,187 @@
 // Capturing from PulseAudio, and listing its sources.
 #include "platform/pulse_source.h"
 
-#include <pulse/pulseaudio.h>
-#include <pulse/simple.h>
+#include "platform/pulse_client.h"
 
-#include <memory>
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace tonvelle {
 
-PulseSource::PulseSource(std::string sourceName) : sourceName_(std::move(sourceName)) {}
+PulseSource::PulseSource(std::string sourceName)
+    : sourceName_(std::move(sourceName)), client_(std::make_unique<PulseClient>()) {}
 
 PulseSource::~PulseSource() { Disconnect(); }
 
 bool PulseSource::Connect(std::string& reason) {
+  const PulseClient::Lock lock(*client_);
+  const bool connected =
+      client_->Connect(reason) && (sourceName_.empty() || SourceExists(reason)) && ConnectStream(reason);
+  if (!connected) {
+    DisconnectLocked();
+  }
+  return connected;
+}
+
+// A stream on a source that does not exist would be moved by some servers to
+// the default source without a word: the name is looked up first.
+bool PulseSource::SourceExists(std::string& reason) {
+  struct Lookup {
+    PulseClient* client;
+    bool found = false;
+    bool done = false;
+  } lookup{client_.get()};
+  pa_operation* operation = pa_context_get_source_info_by_name(
+      client_->Context(), sourceName_.c_str(),
+      [](pa_context*, const pa_source_info* info, int last, void* data) {
+        auto& answer = *static_cast<Lookup*>(data);
+        answer.found = answer.found || info != nullptr;
+        answer.done = last != 0;
+        PulseClient::Wake(answer.client);
+      },
+      &lookup);
+  if (!client_->Complete(operation, lookup.done, reason)) {
+    return false;
+  }
+  if (!lookup.found) {
+    reason = "no such sound source";
+  }
+  return lookup.found;
+}
+
+bool PulseSource::ConnectStream(std::string& reason) {
   const pa_sample_spec format{PA_SAMPLE_U8, 8000, 1};
-  // Fragments of one buffer, so that each read brings 128 ms as soon as it is there.
+  stream_ = pa_stream_new(client_->Context(), "Tuner input", &format, nullptr);
+  if (stream_ == nullptr) {
+    reason = pa_strerror(pa_context_errno(client_->Context()));
+    return false;
+  }
+  pa_stream_set_state_callback(stream_, [](pa_stream*, void* client) { PulseClient::Wake(client); }, client_.get());
+  pa_stream_set_read_callback(stream_, [](pa_stream*, std::size_t, void* client) { PulseClient::Wake(client); },
+                              client_.get());
+  // Fragments of one buffer, so that each capture brings 128 ms as soon as it
+  // is there; a named source is kept, never swapped for another.
   pa_buffer_attr buffering{};
   buffering.maxlength = static_cast<std::uint32_t>(-1);
   buffering.tlength = static_cast<std::uint32_t>(-1);
   buffering.prebuf = static_cast<std::uint32_t>(-1);
   buffering.minreq = static_cast<std::uint32_t>(-1);
   buffering.fragsize = 1024;
-  int error = 0;
-  stream_ = pa_simple_new(nullptr, "Tonvelle", PA_STREAM_RECORD, sourceName_.empty() ? nullptr : sourceName_.c_str(),
-                          "Tuner input", &format, nullptr, &buffering, &error);
-  if (stream_ == nullptr) {
-    reason = pa_strerror(error);
+  const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY |
+                                                    (sourceName_.empty() ? 0 : PA_STREAM_DONT_MOVE));
+  if (pa_stream_connect_record(stream_, sourceName_.empty() ? nullptr : sourceName_.c_str(), &buffering, flags) < 0) {
+    reason = pa_strerror(pa_context_errno(client_->Context()));
     return false;
   }
-  return true;
+  return client_->WaitUntil([this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; }, reason, stream_);
 }
 
 bool PulseSource::Capture(std::uint8_t* samples, std::size_t count, std::string& reason) {
-  int error = 0;
-  if (pa_simple_read(stream_, samples, count, &error) < 0) {
-    reason = pa_strerror(error);
-    return false;
+  const PulseClient::Lock lock(*client_);
+  std::size_t filled = std::min(count, leftOver_.size());
+  std::copy_n(leftOver_.begin(), filled, samples);
+  leftOver_.erase(leftOver_.begin(), leftOver_.begin() + static_cast<std::ptrdiff_t>(filled));
+  while (filled < count) {
+    const void* data = nullptr;
+    std::size_t length = 0;
+    if (!client_->WaitUntil(
+            [&] { return pa_stream_peek(stream_, &data, &length) < 0 || length > 0; }, reason, stream_)) {
+      return false;
+    }
+    if (length == 0) {
+      reason = pa_strerror(pa_context_errno(client_->Context()));
+      return false;
+    }
+    // A hole in the stream (data lost by the server) is heard as silence.
+    const auto* fragment = static_cast<const std::uint8_t*>(data);
+    const std::size_t taken = std::min(count - filled, length);
+    if (fragment != nullptr) {
+      std::copy_n(fragment, taken, samples + filled);
+      leftOver_.insert(leftOver_.end(), fragment + taken, fragment + length);
+    } else {
+      std::fill_n(samples + filled, taken, std::uint8_t{128});
+      leftOver_.insert(leftOver_.end(), length - taken, std::uint8_t{128});
+    }
+    filled += taken;
+    pa_stream_drop(stream_);
   }
   return true;
 }
 
 void PulseSource::Disconnect() {
+  const PulseClient::Lock lock(*client_);
+  DisconnectLocked();
+}
+
+void PulseSource::DisconnectLocked() {
   if (stream_ != nullptr) {
-    pa_simple_free(stream_);
+    pa_stream_set_state_callback(stream_, nullptr, nullptr);
+    pa_stream_set_read_callback(stream_, nullptr, nullptr);
+    pa_stream_disconnect(stream_);
+    pa_stream_unref(stream_);
     stream_ = nullptr;
   }
+  client_->Disconnect();
+  leftOver_.clear();
 }
+
+void PulseSource::Interrupt() { client_->Interrupt(); }
 
 std::string PulseSource::Name() const { return sourceName_.empty() ? "default" : sourceName_; }
 
-namespace {
+PulseSourceList::PulseSourceList() : client_(std::make_unique<PulseClient>()) {}
 
-struct MainloopDeleter {
-  void operator()(pa_mainloop* loop) const { pa_mainloop_free(loop); }
-};
-struct ContextDeleter {
-  void operator()(pa_context* context) const {
-    pa_context_disconnect(context);
-    pa_context_unref(context);
-  }
-};
+PulseSourceList::~PulseSourceList() = default;
 
-// Runs the loop until `done` holds; false if the context fails first.
-template <typename Done>
-bool IterateUntil(pa_mainloop* loop, pa_context* context, Done done) {
-  while (!done()) {
-    const pa_context_state_t state = pa_context_get_state(context);
-    if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED) {
-      return false;
-    }
-    if (pa_mainloop_iterate(loop, 1, nullptr) < 0) {
-      return false;
-    }
-  }
-  return true;
-}
+void PulseSourceList::Interrupt() { client_->Interrupt(); }
 
-}  // namespace
-
-std::vector<PulseSourceInfo> ListPulseSources() {
-  const std::unique_ptr<pa_mainloop, MainloopDeleter> loop(pa_mainloop_new());
-  const std::unique_ptr<pa_context, ContextDeleter> context(
-      pa_context_new(pa_mainloop_get_api(loop.get()), "Tonvelle"));
-  const auto failure = [&] { return std::runtime_error(pa_strerror(pa_context_errno(context.get()))); };
-  if (pa_context_connect(context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
-      !IterateUntil(loop.get(), context.get(), [&] { return pa_context_get_state(context.get()) == PA_CONTEXT_READY; })) {
-    throw failure();
+std::vector<PulseSourceInfo> PulseSourceList::List() {
+  PulseClient& client = *client_;
+  const PulseClient::Lock lock(client);
+  std::string reason;
+  if (!client.Connect(reason)) {
+    throw std::runtime_error(reason);
   }
 
   struct Listing {
+    PulseClient* client = nullptr;
+    std::string defaultName;
+    bool haveDefault = false;
     std::vector<PulseSourceInfo> sources;
     bool complete = false;
   } listing;
-  pa_operation* operation = pa_context_get_source_info_list(
-      context.get(),
-      [](pa_context*, const pa_source_info* info, int last, void* data) {
+  listing.client = &client;
+  pa_operation* server = pa_context_get_server_info(
+      client.Context(),
+      [](pa_context*, const pa_server_info* info, void* data) {
         auto& found = *static_cast<Listing*>(data);
-        if (last != 0) {
-          found.complete = true;
-        } else {
-          found.sources.push_back({info->name, info->description != nullptr ? info->description : ""});
+        if (info != nullptr && info->default_source_name != nullptr) {
+          found.defaultName = info->default_source_name;
         }
+        found.haveDefault = true;
+        PulseClient::Wake(found.client);
       },
       &listing);
-  const bool listed = operation != nullptr && IterateUntil(loop.get(), context.get(), [&] { return listing.complete; });
-  if (operation != nullptr) {
-    pa_operation_unref(operation);
+  if (!client.Complete(server, listing.haveDefault, reason)) {
+    throw std::runtime_error(reason);
   }
-  if (!listed) {
-    throw failure();
+  pa_operation* sources = pa_context_get_source_info_list(
+      client.Context(),
+      [](pa_context*, const pa_source_info* info, int last, void* data) {
+        auto& found = *static_cast<Listing*>(data);
+        if (info != nullptr) {
+          found.sources.push_back(
+              {info->name, info->description != nullptr ? info->description : "", info->name == found.defaultName});
+        }
+        found.complete = last != 0;
+        PulseClient::Wake(found.client);
+      },
+      &listing);
+  if (!client.Complete(sources, listing.complete, reason)) {
+    throw std::runtime_error(reason);
   }
+  client.Disconnect();
   return listing.sources;
 }
 

@@ -17,7 +17,9 @@ std::unique_ptr<Recording> Recording::Open(const std::string& path, bool raw) {
   if (path == "-") {
     return std::make_unique<RawReader>(STDIN_FILENO, "standard input");
   }
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without blocking, so that a FIFO with no writer or a device is
+  // refused at once instead of waiting for ever; a regular file then reads as usual.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (descriptor < 0) {
     throw RecordingError(path + ": " + std::strerror(errno));
   }
@@ -27,6 +29,7 @@ std::unique_ptr<Recording> Recording::Open(const std::string& path, bool raw) {
     ::close(descriptor);
     throw RecordingError(path + (directory ? ": is a directory" : ": not a regular file"));
   }
+  ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
   if (status.st_size == 0) {
     ::close(descriptor);
     throw RecordingError(path + ": empty file");

@@ -6,41 +6,98 @@
 #include "acquisition/thread_trt_son.h"
 #include "platform/capture_device.h"
 #include "platform/pulse_source.h"
-#include "tools/commands.h"
 #include "tools/block_report.h"
+#include "tools/commands.h"
+#include "tools/result_output.h"
 
+#include <algorithm>
 #include <csignal>
-#include <cstdio>
+#include <functional>
 #include <iostream>
 #include <pthread.h>
 #include <thread>
 
 namespace tonvelle {
 
-int AnalyseLive(const AnalyseOptions& options) {
-  // Ctrl-C and termination are taken by a thread of their own, which ends the
-  // main loop; every other thread has them blocked.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+namespace {
 
+// Ctrl-C and termination are taken by a thread of their own, which runs `stop`;
+// every thread started afterwards has them blocked.
+class StopSignals {
+public:
+  explicit StopSignals(std::function<void()> stop) {
+    sigemptyset(&signals_);
+    sigaddset(&signals_, SIGINT);
+    sigaddset(&signals_, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
+    waiter_ = std::thread([this, stop = std::move(stop)] {
+      int received = 0;
+      sigwait(&signals_, &received);
+      if (!leaving_) {
+        stop();
+      }
+    });
+  }
+  ~StopSignals() {
+    leaving_ = true;
+    pthread_kill(waiter_.native_handle(), SIGTERM);
+    waiter_.join();
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+  sigset_t signals_{};
+  std::atomic<bool> leaving_{false};
+  std::thread waiter_;
+};
+
+// For a named source: whether the server lacks it. A server that cannot be
+// asked is no answer: the capture device says so and keeps trying.
+bool ServerLacks(PulseSourceList& sources, const std::string& name) {
+  try {
+    const auto listed = sources.List();
+    return std::none_of(listed.begin(), listed.end(), [&](const PulseSourceInfo& s) { return s.name == name; });
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+int AnalyseLive(const AnalyseOptions& options) {
   LoopMainThread mainThread;
+  PulseSourceList sources;
+  const StopSignals stopSignals([&] {
+    sources.Interrupt();
+    mainThread.Stop();
+  });
+  if (!options.device.empty() && ServerLacks(sources, options.device)) {
+    std::cerr << "tonvelle-analyse: no sound source named '" << options.device
+              << "' (tonvelle-analyse --list-devices lists them)\n";
+    return 1;
+  }
+
   SampleHandOver transfert;
   const std::atomic<std::int32_t> NumFenetrage{options.window};
   CaptureDevice device(std::make_unique<PulseSource>(options.device));
-
+  ResultOutput output(true);
+  int status = 0;
+  const auto write = [&](const std::string& line) {
+    if (!output.Write(line)) {
+      status = 1;
+      mainThread.Stop();
+    }
+  };
   if (options.format == OutputFormat::Csv) {
-    PrintLine(HeaderOf(options.format));
+    write(HeaderOf(options.format));
   }
   long long blocks = 0;
   const TrtSon* cycle = nullptr;
   RoutinesAffichage affichage;
   affichage.AfficheSignal = [] {};
   affichage.AfficheResultats = [&] {
-    PrintLine(FormatResult(ResultOf(blocks, cycle->Analyse(), options.language), options.format, options.language));
-    std::fflush(stdout);
+    write(FormatResult(ResultOf(blocks, cycle->Analyse(), options.language), options.format, options.language));
     if (++blocks == options.blocks) {
       mainThread.Stop();
     }
@@ -51,33 +108,27 @@ int AnalyseLive(const AnalyseOptions& options) {
   cycle = &trtSon;
   ecoute.Start();
   trtSon.Start();
-
-  std::thread signalWaiter([&] {
-    int received = 0;
-    sigwait(&stopSignals, &received);
-    mainThread.Stop();
-  });
-
   mainThread.Run();
   ecoute.Terminate();
   trtSon.Terminate();
   ecoute.WaitFor();
   trtSon.WaitFor();
-  pthread_kill(signalWaiter.native_handle(), SIGTERM);
-  signalWaiter.join();
-  return 0;
+  return status;
 }
 
 int ListDevices() {
+  ResultOutput output(false);
   try {
-    for (const PulseSourceInfo& source : ListPulseSources()) {
-      PrintLine(source.name + "\t" + source.description);
+    for (const PulseSourceInfo& source : PulseSourceList().List()) {
+      if (!output.Write(source.name + "\t" + source.description + (source.isDefault ? "\t(default)" : ""))) {
+        return 1;
+      }
     }
   } catch (const std::exception& error) {
     std::cerr << "tonvelle-analyse: sound server: " << error.what() << "\n";
     return 1;
   }
-  return 0;
+  return output.Finish() ? 0 : 1;
 }
 
 }  // namespace tonvelle

@@ -5,19 +5,12 @@
 #include "analysis/pitch_analysis.h"
 #include "platform/recording.h"
 #include "tools/block_report.h"
+#include "tools/result_output.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <memory>
 
 namespace tonvelle {
-
-void PrintLine(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-}
 
 int AnalyseRecording(const AnalyseOptions& options) {
   const std::unique_ptr<Recording> recording = Recording::Open(options.file, options.raw);
@@ -27,6 +20,7 @@ int AnalyseRecording(const AnalyseOptions& options) {
   const auto analysis = std::make_unique<PitchAnalysis>(Echantillons, NumFenetrage);
   analysis->PreparerTables();
 
+  ResultOutput output(false);
   long long blocks = 0;
   std::size_t leftOver = 0;
   for (;;) {
@@ -35,11 +29,13 @@ int AnalyseRecording(const AnalyseOptions& options) {
       leftOver = got;
       break;
     }
-    if (blocks == 0 && options.format == OutputFormat::Csv) {
-      PrintLine(HeaderOf(options.format));
+    if (blocks == 0 && options.format == OutputFormat::Csv && !output.Write(HeaderOf(options.format))) {
+      return 1;
     }
     analysis->AnalyserBloc();
-    PrintLine(FormatResult(ResultOf(blocks, *analysis, options.language), options.format, options.language));
+    if (!output.Write(FormatResult(ResultOf(blocks, *analysis, options.language), options.format, options.language))) {
+      return 1;
+    }
     ++blocks;
   }
 
@@ -47,8 +43,7 @@ int AnalyseRecording(const AnalyseOptions& options) {
     throw RecordingError(recording->Name() + ": shorter than one block (" + std::to_string(leftOver) +
                          " samples at 8000 Hz, 1024 needed)");
   }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::cerr << "tonvelle-analyse: cannot write the results (" << std::strerror(errno) << ")\n";
+  if (!output.Finish()) {
     return 1;
   }
   if (leftOver > 0) {

@@ -16,7 +16,4 @@ int AnalyseLive(const AnalyseOptions& options);
 // Prints the sound sources; returns the exit status.
 int ListDevices();
 
-// Writes one line of results to standard output.
-void PrintLine(const std::string& line);
-
 }  // namespace tonvelle

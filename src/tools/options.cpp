@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
 #include <string_view>
 
 namespace tonvelle {
@@ -75,9 +76,13 @@ constexpr std::array<Choice<OutputFormat>, 3> kFormats = {
 AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments) {
   AnalyseOptions options;
   bool haveFile = false;
+  std::optional<std::string> firstOther;  // the first argument that --list-devices cannot go with
   CommandLine line(arguments);
   while (line.Next()) {
     const std::string& name = line.Name();
+    if (!firstOther && name != "--list-devices" && name != "--help" && name != "-h" && name != "--version") {
+      firstOther = name;
+    }
     if (!line.IsOption()) {
       if (haveFile) {
         throw UsageError("only one FILE may be given ('" + options.file + "' and '" + name + "')");
@@ -113,7 +118,13 @@ AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments) {
       throw UsageError("unknown option '" + name + "'");
     }
   }
-  if (options.help || options.version || options.listDevices) {
+  if (options.help || options.version) {
+    return options;
+  }
+  if (options.listDevices) {
+    if (firstOther) {
+      throw UsageError("--list-devices goes alone ('" + *firstOther + "' given with it)");
+    }
     return options;
   }
   if (options.live) {

@@ -15,6 +15,7 @@
 #include <sndfile.h>
 
 #include <chrono>
+#include <functional>
 
 namespace tonvelle::test {
 namespace {
@@ -250,6 +251,34 @@ TEST_F(WindowTest, TheListSetsTheWindowFunctionFromTheMouseAndTheKeys) {
   FenPrinc->NumFenetrage = 2;
   FenPrinc->ChangeLangue(true);
   EXPECT_EQ(FenPrinc->NumFenetrage, 2);
+}
+
+TEST_F(WindowTest, TheListAlwaysHighlightsTheWindowFunctionInUse) {
+  Show();
+  QListWidget& list = *FenPrinc->ChoixApod;
+  const QPoint below(list.viewport()->width() / 2, list.viewport()->height() - 2);
+  ASSERT_EQ(list.itemAt(below), nullptr) << "the strip below the last item";
+  const auto selectedRows = [&] {
+    std::vector<int> rows;
+    for (const QListWidgetItem* item : list.selectedItems()) {
+      rows.push_back(list.row(item));
+    }
+    return rows;
+  };
+  const std::pair<const char*, std::function<void()>> attempts[] = {
+      {"a click below the last item", [&] { QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, below); }},
+      {"Ctrl+click on the selected item",
+       [&] {
+         QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                           list.visualItemRect(list.item(FenPrinc->NumFenetrage)).center());
+       }},
+      {"Ctrl+Space", [&] { QTest::keyClick(&list, Qt::Key_Space, Qt::ControlModifier); }},
+  };
+  for (const auto& [attempt, act] : attempts) {
+    act();
+    EXPECT_EQ(selectedRows(), std::vector<int>{FenPrinc->NumFenetrage.load()}) << attempt;
+    EXPECT_EQ(FenPrinc->NumFenetrage, 2) << attempt;
+  }
 }
 
 TEST_F(WindowTest, TheFlagsAreDrawnInPureColoursOnATransparentFrame) {

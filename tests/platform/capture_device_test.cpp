@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
 #include <thread>
 
 #include <sndfile.h>
@@ -113,6 +117,110 @@ TEST(CaptureDevice, AnAbsentDeviceOrAnotherFormatCannotBeOpened) {
   WaveFormat stereo;
   stereo.nChannels = 2;
   EXPECT_FALSE(replay.Open(stereo, returned));
+}
+
+// A source told by the test what to do: whether it connects, and how many
+// captures fail before the sound flows.
+class FakeSource : public SoundSource {
+public:
+  bool Connect(std::string&) override {
+    ++connects;
+    return true;
+  }
+  bool Capture(std::uint8_t* samples, std::size_t count, std::string& reason) override {
+    std::this_thread::sleep_for(10ms);
+    if (captures++ < goodCaptures || captures > goodCaptures + badCaptures) {
+      std::fill_n(samples, count, std::uint8_t{128});
+      return true;
+    }
+    reason = "broken";
+    return false;
+  }
+  void Disconnect() override {}
+  std::string Name() const override { return "fake"; }
+
+  int goodCaptures = 0;  // before the failures start
+  int badCaptures = 1 << 30;
+  std::atomic<int> connects{0};
+  std::atomic<int> captures{0};
+};
+
+// Runs a started device for `duration`, with its standard error caught.
+std::vector<std::string> MessagesOver(CaptureDevice& device, std::chrono::milliseconds duration) {
+  AutoResetEvent returned;
+  Buffers buffers;
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(device.Open(WaveFormat{}, returned));
+  for (WaveHeader& header : buffers.headers) {
+    device.PrepareHeader(header);
+    device.AddBuffer(header);
+  }
+  device.Start();
+  std::this_thread::sleep_for(duration);
+  device.Close();
+  std::vector<std::string> lines;
+  std::istringstream text(::testing::internal::GetCapturedStderr());
+  for (std::string line; std::getline(text, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(CaptureDevice, ASourceThatFailsRightAfterConnectingIsTriedAgainOnlyAfterThePause) {
+  auto source = std::make_unique<FakeSource>();
+  FakeSource& fake = *source;
+  CaptureDevice device(std::move(source));
+  const auto messages = MessagesOver(device, 500ms);
+  EXPECT_EQ(fake.connects, 1);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], std::string(program_invocation_short_name) +
+                             ": sound input 'fake': cannot be opened (broken); trying again every 2 s");
+}
+
+TEST(CaptureDevice, AnOutageIsToldOnceAndItsEndOnlyOnceSoundIsCapturedAgain) {
+  const std::string prefix = std::string(program_invocation_short_name) + ": sound input 'fake': ";
+  const std::string lost = prefix + "lost (broken); trying again every 2 s";
+  for (const auto& [badCaptures, told] : {std::pair{1, std::vector<std::string>{lost, prefix + "back"}},
+                                          std::pair{2, std::vector<std::string>{lost}}}) {
+    auto source = std::make_unique<FakeSource>();
+    FakeSource& fake = *source;
+    fake.goodCaptures = 3;
+    fake.badCaptures = badCaptures;
+    CaptureDevice device(std::move(source));
+    // Long enough for one retry: it connects, and captures or fails again.
+    EXPECT_EQ(MessagesOver(device, 2500ms), told) << badCaptures;
+    EXPECT_EQ(fake.connects, 2) << badCaptures;
+  }
+}
+
+// Replayed recordings that open but give no sound: each is tried once in the
+// time, with one line, where it used to be tried thousands of times a second.
+TEST(CaptureDevice, ARecordingThatOpensButCannotBeReplayedIsToldOnceAndNotSpunOn) {
+  TemporaryDirectory directory;
+  const std::string flac = directory.File("broken.flac");
+  WriteToneFile(flac, {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 8000, 1, 2.0, 440});
+  std::vector<std::uint8_t> bytes(std::filesystem::file_size(flac));
+  std::ifstream(flac, std::ios::binary).read(reinterpret_cast<char*>(bytes.data()), static_cast<long>(bytes.size()));
+  std::mt19937 noise(1);
+  std::generate(bytes.begin() + 300, bytes.end(), [&] { return static_cast<std::uint8_t>(noise()); });
+  WriteBytes(flac, bytes);
+
+  // A rate so high that no sample at all is left at 8000 Hz.
+  const std::string wav = directory.File("fast.wav");
+  WriteToneFile(wav, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 0.1, 440});
+  bytes.assign(std::filesystem::file_size(wav), 0);
+  std::ifstream(wav, std::ios::binary).read(reinterpret_cast<char*>(bytes.data()), static_cast<long>(bytes.size()));
+  for (int i = 0; i < 4; ++i) {
+    bytes[24 + i] = i < 3 ? 0xFF : 0x7F;  // 2147483647 Hz, little-endian
+  }
+  WriteBytes(wav, bytes);
+
+  for (const std::string& path : {flac, wav}) {
+    CaptureDevice device(std::make_unique<ReplaySource>(path));
+    const auto messages = MessagesOver(device, 1000ms);
+    ASSERT_EQ(messages.size(), 1u) << path;
+    EXPECT_NE(messages[0].find("trying again every 2 s"), std::string::npos) << messages[0];
+  }
 }
 
 }  // namespace
