@@ -14,6 +14,9 @@
 #include <sndfile.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace tonvelle::test {
 namespace {
@@ -30,12 +33,17 @@ TEST(TunerProgram, ABadCommandLineOrRecordingGivesOneLineAndNoWindow) {
   TemporaryDirectory directory;
   const std::string notSound = directory.File("notes.txt");
   WriteBytes(notSound, {'h', 'i', '\n'});
+  const std::string fifo = directory.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const UsageCase cases[] = {
       {{"--bogus"}, 2, "tonvelle: unknown option '--bogus'"},
       {{"stray"}, 2, "tonvelle: unexpected argument 'stray'"},
       {{"--input"}, 2, "tonvelle: --input: missing value"},
       {{"--input", notSound, "--device", "x"}, 2, "tonvelle: --input and --device cannot go together"},
       {{"--blocks", "3"}, 2, "tonvelle: --blocks goes with --screenshot"},
+      {{"--screenshot", ""}, 2, "tonvelle: --screenshot: no file name given"},
+      {{"--", "--input", notSound}, 2, "tonvelle: unexpected argument '--input'"},
+      {{"--input", fifo}, 1, "tonvelle: " + fifo + ": not a regular file"},
       {{"--input", directory.File("missing.wav")}, 1, "tonvelle: " + directory.File("missing.wav") + ": No such file or directory"},
       {{"--input", notSound}, 1, "tonvelle: " + notSound + ": not a sound file (unknown format)"},
   };
@@ -65,6 +73,35 @@ TEST(TunerProgram, AStopSignalClosesTheWindowAndEndsWithStatusZero) {
     // Promptness is measured in the window's own test; here, slack for sanitizer builds.
     EXPECT_EQ(tuner.Wait(5), 0) << signal;
   }
+}
+
+TEST(TunerProgram, APictureGoesUnderItsNameByteForByteAndAFailedOneIsToldInOneLine) {
+  TemporaryDirectory directory;
+  const std::string tone = ToneFile(directory);
+  const std::string latin1 = directory.File("caf\xe9.png");  // not valid UTF-8
+  ProgramRun run = RunProgram(kTuner, {"--input", tone, "--screenshot", latin1, "--blocks", "1"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::is_regular_file(latin1));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.File("")), {}), 2) << "no other file";
+
+  run = RunProgram(kTuner, {"--input", tone, "--screenshot", "/dev/full", "--blocks", "1"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tonvelle: /dev/full: cannot write the picture (No space left on device)\n");
+}
+
+TEST(TunerProgram, WithoutADisplayItSaysSoInOneLine) {
+  const std::string platform = std::getenv("QT_QPA_PLATFORM") != nullptr ? std::getenv("QT_QPA_PLATFORM") : "";
+  const char* display = std::getenv("DISPLAY");
+  const std::string savedDisplay = display != nullptr ? display : "";
+  ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+  ::unsetenv("DISPLAY");
+  const ProgramRun run = RunProgram(kTuner, {});
+  ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+  if (display != nullptr) {
+    ::setenv("DISPLAY", savedDisplay.c_str(), 1);
+  }
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tonvelle: no display found; --screenshot works without one\n");
 }
 
 TEST(TunerProgram, ThePictureOfA440HzRecordingShowsLaOnTheCentreTickAndItsReadouts) {

@@ -4,6 +4,7 @@
 #include "support/run_program.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -40,6 +41,14 @@ bool PulseServer::Start() {
 void PulseServer::Kill() {
   KillAndReap(player_);
   KillAndReap(server_);
+}
+
+void PulseServer::Pause() { ::kill(server_, SIGSTOP); }
+
+void PulseServer::Resume() { ::kill(server_, SIGCONT); }
+
+bool PulseServer::SuspendSource(bool suspended) {
+  return RunProgram("pactl", {"suspend-source", "tunerin", suspended ? "1" : "0"}).status == 0;
 }
 
 void PulseServer::Play(const std::string& path) {

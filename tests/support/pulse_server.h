@@ -21,6 +21,11 @@ public:
   bool Start();
   // Ends the server at once, as a crash would.
   void Kill();
+  // Stops the server's process, as a hung server would be, and lets it go on.
+  void Pause();
+  void Resume();
+  // Suspends the default source, so that no sound comes from it, or wakes it.
+  bool SuspendSource(bool suspended);
 
   // Plays raw unsigned 8-bit mono 8000 Hz samples from `path` into the sink,
   // in the background, until Kill or the end of the file.

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -23,10 +24,25 @@ std::string ReadWhole(const std::string& path) {
   return text.str();
 }
 
+// Programs run as in a desktop session, which has a runtime directory; without
+// one, Qt would remark on it on standard error.
+void EnsureRuntimeDirectory() {
+  static const bool ensured = [] {
+    if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
+      const std::string directory = "/tmp/tonvelle-test-runtime-" + std::to_string(::getuid());
+      ::mkdir(directory.c_str(), 0700);
+      ::setenv("XDG_RUNTIME_DIR", directory.c_str(), 1);
+    }
+    return true;
+  }();
+  (void)ensured;
+}
+
 }  // namespace
 
 pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments, const std::string& outPath,
             const std::string& errPath, const std::string& input) {
+  EnsureRuntimeDirectory();
   const pid_t child = ::fork();
   if (child == 0) {
     const int in = ::open(input.empty() ? "/dev/null" : input.c_str(), O_RDONLY);

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sys/stat.h>
+
 #include <sndfile.h>
 
 #include <filesystem>
@@ -158,10 +161,13 @@ TEST_F(AnalyseTest, BadInputAndBadOptionsGiveOneClearLineAndNoOutput) {
   const std::string missing = directory.File("missing.wav");
   const std::string folder = directory.File("folder");
   std::filesystem::create_directory(folder);
+  const std::string fifo = directory.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
   const ErrorCase cases[] = {
       {"missing file", {missing}, 1, missing + ": No such file or directory"},
       {"directory", {folder}, 1, folder + ": is a directory"},
+      {"FIFO with no writer", {fifo}, 1, fifo + ": not a regular file"},
       {"not sound", {text}, 1, text + ": not a sound file (unknown format)"},
       {"empty", {empty}, 1, empty + ": empty file"},
       {"broken header", {broken}, 1, broken + ": unreadable sound file ("},
@@ -176,6 +182,8 @@ TEST_F(AnalyseTest, BadInputAndBadOptionsGiveOneClearLineAndNoOutput) {
       {"value on a flag", {"--raw=yes", text}, 2, "--raw: takes no value"},
       {"two files", {text, empty}, 2, "only one FILE may be given ('" + text + "' and '" + empty + "')"},
       {"no file", {"--raw"}, 2, "no FILE given"},
+      {"listing with a file", {"--list-devices", text}, 2, "--list-devices goes alone ('" + text + "' given with it)"},
+      {"listing with --live", {"--live", "--list-devices"}, 2, "--list-devices goes alone ('--live' given with it)"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
@@ -186,6 +194,23 @@ TEST_F(AnalyseTest, BadInputAndBadOptionsGiveOneClearLineAndNoOutput) {
     ASSERT_EQ(lines.size(), 1u) << run.err;
     EXPECT_EQ(lines[0].substr(0, 18 + row.message.size()), "tonvelle-analyse: " + row.message);
   }
+}
+
+TEST_F(AnalyseTest, ADoubleDashEndsTheOptionsAndAFailedWriteEndsTheRunInOneLine) {
+  const std::string odd = directory.File("--odd.wav");
+  WriteToneFile(odd, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 60.0, 440});
+  const ProgramRun run = RunProgram(kAnalyse, {"--format", "csv", "--", odd});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(LinesOf(run.out).size(), 469u);
+
+  const std::string err = directory.File("err");
+  BackgroundProgram full(kAnalyse, {"--", odd}, "/dev/full", err);
+  EXPECT_EQ(full.Wait(10), 1);
+  std::ifstream errors(err);
+  std::string line;
+  std::getline(errors, line);
+  EXPECT_EQ(line, "tonvelle-analyse: cannot write the results (No space left on device)");
+  EXPECT_FALSE(std::getline(errors, line)) << line;
 }
 
 TEST_F(AnalyseTest, HelpAndVersion) {

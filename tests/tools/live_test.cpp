@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <csignal>
 #include <fstream>
 #include <numbers>
@@ -71,10 +73,66 @@ TEST_F(LiveTest, AToneFlowingIntoTheDefaultSourceIsA4WithNoCents) {
   EXPECT_EQ(run.err, "");
 }
 
-TEST_F(LiveTest, ListsTheSourcesOfTheServer) {
+TEST_F(LiveTest, ListsTheSourcesOfTheServerWithTheDefaultMarked) {
   const ProgramRun run = RunProgram(kAnalyse, {"--list-devices"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("tunerin\t"), std::string::npos) << run.out;
+  const auto lines = LinesOf(run.out);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "tunerin\tRemapped Monitor of Null Output\t(default)"), 1)
+      << run.out;
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.ends_with("(default)"); }),
+            1)
+      << run.out;
+}
+
+TEST_F(LiveTest, ANamedSourceTheServerLacksEndsTheRunAtOnce) {
+  const ProgramRun run = RunProgram(kAnalyse, {"--live", "--device", "nosuch"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "tonvelle-analyse: no sound source named 'nosuch' (tonvelle-analyse --list-devices lists them)\n");
+
+  server.Play(tone);
+  const ProgramRun named = RunProgram(kAnalyse, {"--live", "--device", "tunerin", "--blocks", "24", "--lang", "en", "--format", "csv"});
+  ASSERT_EQ(named.status, 0) << named.err;
+  EXPECT_GE(CountA4(LinesOf(named.out)), 4) << named.out << named.err;
+}
+
+// Ctrl-C or termination ends the run whatever the server is doing: nothing
+// read holds the program back.
+TEST_F(LiveTest, AStopSignalEndsTheRunInEveryStateOfTheServer) {
+  server.Play(tone);
+  const std::string out = directory.File("live.out");
+  const std::string err = directory.File("live.err");
+  struct State {
+    const char* name;
+    std::function<void()> enter;
+    std::function<void()> leave;
+  };
+  const State states[] = {
+      {"sound flowing", [] {}, [] {}},
+      {"source suspended", [&] { ASSERT_TRUE(server.SuspendSource(true)); },
+       [&] { ASSERT_TRUE(server.SuspendSource(false)); }},
+      {"server stopped", [&] { server.Pause(); }, [&] { server.Resume(); }},
+      {"server gone", [&] { server.Kill(); }, [] {}},
+  };
+  int signal = SIGINT;
+  for (const State& state : states) {
+    BackgroundProgram live(kAnalyse, {"--live", "--format", "csv"}, out, err);
+    std::this_thread::sleep_for(500ms);
+    state.enter();
+    std::this_thread::sleep_for(500ms);
+    live.Signal(signal);
+    // The run ends in well under a second; the slack is for sanitizer builds.
+    EXPECT_EQ(live.Wait(3), 0) << state.name << "\n" << ReadFile(err);
+    state.leave();
+    signal = signal == SIGINT ? SIGTERM : SIGINT;
+  }
+}
+
+TEST_F(LiveTest, AFailedWriteEndsTheRunWithOneLine) {
+  const std::string err = directory.File("live.err");
+  BackgroundProgram live(kAnalyse, {"--live"}, "/dev/full", err);
+  EXPECT_EQ(live.Wait(5), 1);
+  EXPECT_EQ(ReadFile(err), "tonvelle-analyse: cannot write the results (No space left on device)\n");
 }
 
 TEST_F(LiveTest, BlocksResumeAfterTheServerWentAwayAndCameBack) {
