@@ -15,7 +15,7 @@ double ProbeFrequency(std::int32_t cents) {
   return std::exp2((cents - 900) / 1200.0) * 440 / 1024;
 }
 
-long double ReadoutFrequency(std::int32_t cents) {
+long double ReadoutFrequency(std::int64_t cents) {
   return 440 * std::exp2((cents - 900) / 1200.0L) / 1024;
 }
 

@@ -16,7 +16,7 @@ double ProbeFrequency(std::int32_t cents);
 
 // The frequency of an index as the readouts show it, in extended precision:
 // 440 × 2^((c − 900)/1200) / 1024. 12900 gives exactly 440.
-long double ReadoutFrequency(std::int32_t cents);
+long double ReadoutFrequency(std::int64_t cents);
 
 // For an index of 0 or more: the semitone counted from C (0..11, 9 is A), the
 // cents above it (0..99), and the octave in scientific pitch notation (12900 is A4).

@@ -2,6 +2,8 @@
 // offer: printf rounds an exact tie such as 6.875 to the even neighbour.
 #include "analysis/fixed_format.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace tonvelle {
@@ -34,6 +36,11 @@ void IncrementLastDigit(std::string& text) {
 }  // namespace
 
 std::string FormatFixed(long double value, int decimals, int width) {
+  if (!std::isfinite(value)) {
+    std::string text = std::isnan(value) ? "nan" : value > 0 ? "inf" : "-inf";
+    text.insert(0, static_cast<std::size_t>(std::max(0, width - static_cast<int>(text.size()))), ' ');
+    return text;
+  }
   // glibc prints the exact digits of the binary value; cutting them after
   // `decimals` digits and rounding up the magnitude when the next digit is 5 or
   // more rounds half away from zero, with no double rounding.

@@ -4,6 +4,7 @@
 #include "analysis/cents_scale.h"
 #include "analysis/fixed_format.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tonvelle {
@@ -12,13 +13,17 @@ namespace {
 
 // The bar of bin x, scaled so that the greatest magnitude reaches 95 % of the
 // box, in extended precision and rounded half to even. A spectrum that is all
-// zeros (exact silence) has no scale: it draws no bar.
+// zeros (exact silence) has no scale: it draws no bar. A bar never goes beyond
+// the box, whatever values it is handed.
 int HauteurBarre(const PitchAnalysis& analyse, int x, int H) {
   if (analyse.SpectreMax == 0) {
     return 0;
   }
   const long double hauteur = H * 0.95L * analyse.Spectre[x] / analyse.SpectreMax;
-  return static_cast<int>(std::nearbyint(hauteur));
+  if (!std::isfinite(hauteur)) {
+    return 0;
+  }
+  return static_cast<int>(std::nearbyint(std::clamp<long double>(hauteur, -H, H)));
 }
 
 void DessineBarre(TCanvas& canvas, const PitchAnalysis& analyse, int x, int H) {
@@ -42,7 +47,10 @@ void AfficheSpectre(const VuesAffichage& vues, const PitchAnalysis& analyse) {
     canvas.Pen.Color = clRed;
     texte = vues.Textes->TexteRaies;
     for (int k = 1; k <= analyse.NbRaies; ++k) {
-      for (int x = analyse.Raies[k] - 1; x <= analyse.Raies[k] + 1; ++x) {
+      // A line with the spectrum's first or last bin has a neighbour fewer.
+      const int premier = std::max(analyse.Raies[k] - 1, 0);
+      const int dernier = std::min(analyse.Raies[k] + 1, kBlockSize - 1);
+      for (int x = premier; x <= dernier; ++x) {
         DessineBarre(canvas, analyse, x, H);
       }
       texte += QString::fromStdString(FormatFixed(LineFrequency(analyse.PosRaies[k]), 1, 6)) + " ";
@@ -65,13 +73,14 @@ void DessineGraduation(TCanvas& canvas, const TextesAffichage& textes, int i, in
   }
 }
 
-QString Lecture(const char* prefixe, std::int32_t cents) {
+QString Lecture(const char* prefixe, std::int64_t cents) {
   return prefixe + QString::fromStdString(FormatFixed(ReadoutFrequency(cents), 2, 7));
 }
 
 void AfficheNote(const VuesAffichage& vues, std::int32_t CentsPrecis) {
   const TextesAffichage& textes = *vues.Textes;
-  const int r = CentsPrecis % 1200;
+  // The semitone and cents of the pitch, counted from the C at or below it.
+  const int r = (CentsPrecis % 1200 + 1200) % 1200;
   const int s = r / 100;
   const int d = r % 100;
 
@@ -104,8 +113,8 @@ void AfficheNote(const VuesAffichage& vues, std::int32_t CentsPrecis) {
   }
 
   vues.AfFreqPrecise(Lecture("F=", CentsPrecis));
-  vues.AfFreqInf(Lecture("F>", CentsPrecis - 1));
-  vues.AfFreqSup(Lecture("F<", CentsPrecis + 1));
+  vues.AfFreqInf(Lecture("F>", std::int64_t{CentsPrecis} - 1));
+  vues.AfFreqSup(Lecture("F<", std::int64_t{CentsPrecis} + 1));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace tonvelle {
 namespace {
 
@@ -27,6 +29,9 @@ TEST(FormatFixed, RoundsHalfAwayFromZeroAndAligns) {
       {123456.7L, 1, 6, "123456.7"},  // too long for the field: nothing is cut
       {0.0L, 3, 0, "0.000"},
       {1.0005L, 3, 0, "1.001"},       // just above the tie in binary
+      {HUGE_VALL, 2, 7, "    inf"},   // the readout of a pitch off the scale
+      {-HUGE_VALL, 2, 0, "-inf"},
+      {std::nanl(""), 1, 6, "   nan"},
   };
   for (const auto& row : table) {
     EXPECT_EQ(FormatFixed(row.value, row.decimals, row.width), row.text) << static_cast<double>(row.value);

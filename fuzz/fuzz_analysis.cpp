@@ -1,0 +1,35 @@
+// The analysis of one block of arbitrary samples under each of the five
+// windows, each result then written in every format and both languages.
+#include "analysis/pitch_analysis.h"
+#include "tools/block_report.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace tonvelle;
+  static SampleBlock Echantillons{};
+  static std::atomic<std::int32_t> NumFenetrage{0};
+  static const auto analysis = [] {
+    auto prepared = std::make_unique<PitchAnalysis>(Echantillons, NumFenetrage);
+    prepared->PreparerTables();
+    return prepared;
+  }();
+
+  // A short input is a block that goes on in silence.
+  Echantillons.fill(128);
+  std::copy_n(data, std::min<std::size_t>(size, Echantillons.size()), Echantillons.begin());
+  for (std::int32_t window = 0; window < kWindowCount; ++window) {
+    NumFenetrage = window;
+    analysis->AnalyserBloc();
+    for (Language language : {Language::French, Language::English}) {
+      const BlockResult result = ResultOf(window, *analysis, language);
+      for (OutputFormat format : {OutputFormat::Text, OutputFormat::Csv, OutputFormat::Json}) {
+        FormatResult(result, format, language);
+      }
+    }
+  }
+  return 0;
+}
