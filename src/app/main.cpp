@@ -125,8 +125,12 @@ int main(int argc, char** argv) {
   qtMessages = qInstallMessageHandler(OnMessageWhileStarting);
   QApplication application(argc, argv);
   qInstallMessageHandler(qtMessages);
-  QApplication::setApplicationName("Tonvelle");
+  // The application id names the window to the desktop: X11's window class
+  // (from the application name) and Wayland's app id (from the desktop file
+  // name) both match the desktop entry, so the window gets its entry's icon.
+  QApplication::setApplicationName(TONVELLE_APP_ID);
   QApplication::setApplicationDisplayName("Tonvelle");
+  QApplication::setDesktopFileName(TONVELLE_APP_ID);
   QApplication::setWindowIcon(TunerIcon());
   TFenPrinc FenPrinc(SoundInputFor(options), QString::fromUtf8(TONVELLE_WEB_ADDRESS));
   CloseOnStopSignals(FenPrinc);
