@@ -1,8 +1,9 @@
-// Starting and stopping the private PulseAudio server.
+// Starting and stopping the private sound server.
 #include "support/pulse_server.h"
 
 #include "support/run_program.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -11,41 +12,106 @@
 
 namespace tonvelle::test {
 
-PulseServer::PulseServer() {
-  std::filesystem::create_directories(directory_.File("runtime"));
-  ::setenv("PULSE_SERVER", ("unix:" + directory_.File("socket")).c_str(), 1);
-  ::setenv("PULSE_RUNTIME_PATH", directory_.File("runtime").c_str(), 1);
+namespace {
+
+bool Installed(const std::string& program) {
+  return RunProgram("sh", {"-c", "command -v \"$0\"", program}).status == 0;
+}
+
+bool ChoosePipeWire() {
+  const char* chosen = std::getenv("TONVELLE_TEST_SOUND_SERVER");
+  if (chosen != nullptr && *chosen != '\0') {
+    return std::string(chosen) == "pipewire";
+  }
+  return Installed("pipewire-pulse") || !Installed("pulseaudio");
+}
+
+}  // namespace
+
+PulseServer::PulseServer() : pipeWire_(ChoosePipeWire()) {
+  const std::string runtime = directory_.File("runtime");
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  // Everything the servers keep goes into the private directory, never the user's.
+  ::setenv("PULSE_RUNTIME_PATH", runtime.c_str(), 1);
   ::setenv("PULSE_STATE_PATH", directory_.File("state").c_str(), 1);
+  ::setenv("PULSE_SERVER", ("unix:" + directory_.File(pipeWire_ ? "runtime/native" : "socket")).c_str(), 1);
+  if (pipeWire_) {
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    ::setenv("PIPEWIRE_RUNTIME_DIR", runtime.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", directory_.File("config").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", directory_.File("state").c_str(), 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + directory_.File("bus")).c_str(), 1);
+  }
 }
 
 PulseServer::~PulseServer() { Kill(); }
 
-bool PulseServer::Start() {
-  // In the foreground of its own process, so that it can be killed by its pid.
-  server_ = Spawn("pulseaudio",
-                  {"--daemonize=no", "-n", "--exit-idle-time=-1", "--disable-shm=yes", "--use-pid-file=no",
-                   "--log-level=error", "-L",
-                   "module-native-protocol-unix auth-anonymous=1 socket=" + directory_.File("socket"), "-L",
-                   "module-null-sink sink_name=tuner rate=8000 channels=1", "-L",
-                   "module-remap-source source_name=tunerin master=tuner.monitor"},
-                  directory_.File("server.out"), directory_.File("server.err"));
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    if (RunProgram("pactl", {"info"}).status == 0) {
-      return RunProgram("pactl", {"set-default-source", "tunerin"}).status == 0;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+pid_t PulseServer::SpawnDaemon(const std::string& program, const std::vector<std::string>& arguments) {
+  const std::string log = directory_.File(std::filesystem::path(program).filename().string());
+  const pid_t daemon = Spawn(program, arguments, log + ".out", log + ".err");
+  daemons_.push_back(daemon);
+  return daemon;
+}
+
+// In the foreground of its own process, so that it can be killed by its pid.
+void PulseServer::StartPulseAudio() {
+  pulseServer_ = SpawnDaemon("pulseaudio", {"--daemonize=no", "-n", "--exit-idle-time=-1", "--disable-shm=yes",
+                                            "--use-pid-file=no", "--log-level=error", "-L",
+                                            "module-native-protocol-unix auth-anonymous=1 socket=" +
+                                                directory_.File("socket")});
+}
+
+// PipeWire links streams through its session manager, which needs a session bus.
+void PulseServer::StartPipeWire() {
+  SpawnDaemon("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--address=unix:path=" + directory_.File("bus")});
+  for (int attempt = 0; attempt < 100 && !std::filesystem::exists(directory_.File("bus")); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  return false;
+  SpawnDaemon("pipewire", {});
+  for (int attempt = 0; attempt < 100 && !std::filesystem::exists(directory_.File("runtime/pipewire-0")); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  SpawnDaemon("wireplumber", {});
+  pulseServer_ = SpawnDaemon("pipewire-pulse", {});
+}
+
+bool PulseServer::Start() {
+  if (pipeWire_) {
+    StartPipeWire();
+  } else {
+    StartPulseAudio();
+  }
+  bool answering = false;
+  for (int attempt = 0; attempt < 100 && !answering; ++attempt) {
+    answering = RunProgram("pactl", {"info"}).status == 0;
+    if (!answering) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  return answering &&
+         RunProgram("pactl", {"load-module", "module-null-sink", "sink_name=tuner", "rate=8000", "channels=1"})
+                 .status == 0 &&
+         RunProgram("pactl", {"load-module", "module-remap-source", "source_name=tunerin", "master=tuner.monitor"})
+                 .status == 0 &&
+         RunProgram("pactl", {"set-default-source", "tunerin"}).status == 0;
 }
 
 void PulseServer::Kill() {
   KillAndReap(player_);
-  KillAndReap(server_);
+  // The last started first: the pulse server before the daemons it relies on.
+  std::for_each(daemons_.rbegin(), daemons_.rend(), [](pid_t& daemon) { KillAndReap(daemon); });
+  daemons_.clear();
+  pulseServer_ = -1;
+  // A killed server leaves its sockets behind; the next one makes its own.
+  for (const char* socket : {"socket", "bus", "runtime/pipewire-0", "runtime/pipewire-0.lock", "runtime/native", "runtime/pid"}) {
+    std::filesystem::remove_all(directory_.File(socket));
+  }
 }
 
-void PulseServer::Pause() { ::kill(server_, SIGSTOP); }
+void PulseServer::Pause() { ::kill(pulseServer_, SIGSTOP); }
 
-void PulseServer::Resume() { ::kill(server_, SIGCONT); }
+void PulseServer::Resume() { ::kill(pulseServer_, SIGCONT); }
 
 bool PulseServer::SuspendSource(bool suspended) {
   return RunProgram("pactl", {"suspend-source", "tunerin", suspended ? "1" : "0"}).status == 0;

@@ -1,12 +1,18 @@
-// A private PulseAudio server for the tests that need real sound: a null sink at
-// 8000 Hz, one channel, whose monitor is remapped as the default source, on a
-// socket of its own. Programs started after it find it through PULSE_SERVER.
+// A private sound server for the tests that need real sound, on sockets of its
+// own: a null sink at 8000 Hz, one channel, whose monitor is remapped as the
+// default source. Programs started after it find it through PULSE_SERVER.
+//
+// It is PulseAudio's own daemon, or, where PipeWire's pulse server is installed
+// (and pulseaudio may not be, as apt would remove PipeWire for it), PipeWire with
+// its session manager and pulse server on a private session bus.
+// TONVELLE_TEST_SOUND_SERVER=pulseaudio or =pipewire chooses one by hand.
 #pragma once
 
 #include "support/sound_files.h"
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace tonvelle::test {
 
@@ -17,7 +23,8 @@ public:
   PulseServer(const PulseServer&) = delete;
   PulseServer& operator=(const PulseServer&) = delete;
 
-  // Starts the server and waits until it answers; false if it does not.
+  // Starts the server and waits until it answers with its sink and source
+  // ready; false if it does not.
   bool Start();
   // Ends the server at once, as a crash would.
   void Kill();
@@ -32,8 +39,14 @@ public:
   void Play(const std::string& path);
 
 private:
+  void StartPulseAudio();
+  void StartPipeWire();
+  pid_t SpawnDaemon(const std::string& program, const std::vector<std::string>& arguments);
+
   TemporaryDirectory directory_;
-  pid_t server_ = -1;
+  bool pipeWire_;
+  std::vector<pid_t> daemons_;  // in the order they were started
+  pid_t pulseServer_ = -1;      // the one that answers PulseAudio's protocol
   pid_t player_ = -1;
 };
 

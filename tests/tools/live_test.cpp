@@ -77,7 +77,9 @@ TEST_F(LiveTest, ListsTheSourcesOfTheServerWithTheDefaultMarked) {
   const ProgramRun run = RunProgram(kAnalyse, {"--list-devices"});
   ASSERT_EQ(run.status, 0) << run.err;
   const auto lines = LinesOf(run.out);
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "tunerin\tRemapped Monitor of Null Output\t(default)"), 1)
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.starts_with("tunerin\t") && l.ends_with("\t(default)"); }),
+            1)
       << run.out;
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.ends_with("(default)"); }),
             1)
