@@ -1,11 +1,16 @@
-// The cost of analysing one block, whole and step by step, beside the floor that
-// the fine pitch search sets: its 21 × 1024 cosine and sine evaluations.
+// The cost of analysing one block, whole and step by step, beside the fine
+// search's former direct form and FFTW's real transform of a block, with the
+// ratios between them.
 #include "analysis/blocks.h"
+#include "analysis/direct_fine_search.h"
 
 #include <benchmark/benchmark.h>
+#include <fftw3.h>
 
-#include <cmath>
-#include <numbers>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace tonvelle::test {
 namespace {
@@ -75,23 +80,93 @@ void CalculerCents(benchmark::State& state) {
 }
 BENCHMARK(CalculerCents);
 
-// The floor: the same 21 × 1024 angles, their cosines and sines and nothing else.
-void ProbeTrigonometryFloor(benchmark::State& state) {
+// The fine search in the direct form it replaced, on the same block.
+void CalculerCentsDirect(benchmark::State& state) {
+  Analyser analyser;
+  analyser.Echantillons = kUsable;
+  analyser.analysis->CalculerSpectre();
+  analyser.analysis->ChercherRaies();
   for (auto _ : state) {
-    double sum = 0;
-    for (int t = -10; t <= 10; ++t) {
-      const double pulsation = 2 * std::numbers::pi * (440 + t * 0.25);
-      for (int n = 0; n < kBlockSize; ++n) {
-        const double theta = pulsation * n / kSampleRate;
-        sum += std::cos(theta) + std::sin(theta);
-      }
-    }
-    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(SearchDirectly(*analyser.analysis).CentsPrecis);
   }
 }
-BENCHMARK(ProbeTrigonometryFloor);
+BENCHMARK(CalculerCentsDirect);
+
+// The peer: FFTW's real transform of 1024 points, its plan measured once.
+void FftwRealTransform(benchmark::State& state) {
+  double* input = fftw_alloc_real(kBlockSize);
+  fftw_complex* output = fftw_alloc_complex(kBlockSize / 2 + 1);
+  const fftw_plan plan = fftw_plan_dft_r2c_1d(kBlockSize, input, output, FFTW_MEASURE);
+  for (int n = 0; n < kBlockSize; ++n) {
+    input[n] = kUsable[n] - 128.0;
+  }
+  for (auto _ : state) {
+    fftw_execute(plan);
+    benchmark::DoNotOptimize(output[1][0]);
+  }
+  fftw_destroy_plan(plan);
+  fftw_free(output);
+  fftw_free(input);
+}
+BENCHMARK(FftwRealTransform);
+
+// Reports as the console does, and keeps each benchmark's time for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration) {
+        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      }
+    }
+  }
+
+  // Prints each ratio against its target; false if one is missed.
+  bool PrintRatios() const {
+    struct Ratio {
+      const char* what;
+      const char* numerator;
+      const char* denominator;
+      double target;
+      bool atLeast;
+    };
+    const Ratio ratios[] = {
+        {"fine search, direct form / rotation", "CalculerCentsDirect", "CalculerCents", 10, true},
+        {"usable block / FFTW real transform", "AnalyserBlocUsable", "FftwRealTransform", 30, false},
+        {"unusable block / FFTW real transform", "AnalyserBlocUnusable", "FftwRealTransform", 10, false},
+    };
+    bool met = true;
+    std::printf("\n");
+    for (const Ratio& ratio : ratios) {
+      const auto numerator = times_.find(ratio.numerator);
+      const auto denominator = times_.find(ratio.denominator);
+      if (numerator == times_.end() || denominator == times_.end()) {
+        continue;  // left out by --benchmark_filter
+      }
+      const double value = numerator->second / denominator->second;
+      const bool ok = ratio.atLeast ? value >= ratio.target : value <= ratio.target;
+      met = met && ok;
+      std::printf("%-40s %7.2f  (target %s %g: %s)\n", ratio.what, value, ratio.atLeast ? ">=" : "<=", ratio.target,
+                  ok ? "met" : "MISSED");
+    }
+    return met;
+  }
+
+private:
+  std::map<std::string, double> times_;
+};
 
 }  // namespace
 }  // namespace tonvelle::test
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 2;
+  }
+  tonvelle::test::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return reporter.PrintRatios() ? 0 : 1;
+}

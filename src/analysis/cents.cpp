@@ -3,29 +3,107 @@
 // and AnalyserBloc, which chains the three steps of one block.
 #include "analysis/cents_scale.h"
 #include "analysis/pitch_analysis.h"
+#include "analysis/vector_clones.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace tonvelle {
 
+namespace {
+
+constexpr int kProbes = 2 * kProbeReach + 1;
+
+// The rotation is re-anchored on an exact cosine and sine this often, so that
+// its rounding errors never build up beyond a few dozen steps.
+constexpr int kAnchorSpacing = 64;
+
+// How close to the strongest probe another must come to be a contender: far
+// above the rounding difference between the rotation and the direct form (a
+// few times 1e-13 of the sum of the samples' magnitudes), far below what
+// separates two probes of a real sound.
+constexpr double kContenderMargin = 1e-9;
+
+// The correlation magnitude of the windowed block with e^(-iθn), θn =
+// pulsation × n / 8000: a cosine and a sine evaluated for every sample.
+double MagnitudeDirect(const std::array<double, kBlockSize>& SignalFenetre, double pulsation) {
+  double Sc = 0;
+  double Ss = 0;
+  for (int n = 0; n < kBlockSize; ++n) {
+    const double theta = pulsation * n / kSampleRate;
+    Sc = Sc + std::cos(theta) * SignalFenetre[n];
+    Ss = Ss + std::sin(theta) * SignalFenetre[n];
+  }
+  return std::sqrt(Sc * Sc + Ss * Ss);
+}
+
+}  // namespace
+
+// The 21 magnitudes are taken together, sample after sample: the cosine and
+// sine of each probe's angle θn = pulsation × n / 8000 are carried from one
+// sample to the next by a rotation of one step, and taken exactly, as the
+// direct form takes them, every kAnchorSpacing samples. The 21 rotations are
+// independent of each other, so they run side by side.
+TONVELLE_VECTOR_CLONES
+void PitchAnalysis::SonderParRotation(const std::array<double, kProbes>& pulsations) {
+  std::array<double, kProbes> cosStep{}, sinStep{}, c{}, s{}, Sc{}, Ss{};
+  for (int p = 0; p < kProbes; ++p) {
+    cosStep[p] = std::cos(pulsations[p] / kSampleRate);
+    sinStep[p] = std::sin(pulsations[p] / kSampleRate);
+  }
+  for (int anchor = 0; anchor < kBlockSize; anchor += kAnchorSpacing) {
+    for (int p = 0; p < kProbes; ++p) {
+      const double theta = pulsations[p] * anchor / kSampleRate;
+      c[p] = std::cos(theta);
+      s[p] = std::sin(theta);
+    }
+    for (int n = anchor; n < anchor + kAnchorSpacing; ++n) {
+      const double x = SignalFenetre[n];
+      for (int p = 0; p < kProbes; ++p) {
+        Sc[p] = Sc[p] + c[p] * x;
+        Ss[p] = Ss[p] + s[p] * x;
+        const double next = c[p] * cosStep[p] - s[p] * sinStep[p];
+        s[p] = s[p] * cosStep[p] + c[p] * sinStep[p];
+        c[p] = next;
+      }
+    }
+  }
+  for (int p = 0; p < kProbes; ++p) {
+    AmplitudesSondes[p] = std::sqrt(Sc[p] * Sc[p] + Ss[p] * Ss[p]);
+  }
+}
+
+// The strongest probe by rotation is the one the direct form would find,
+// unless another comes within rounding of it: such contenders, and only they,
+// are measured again by the direct form, which settles the choice exactly as
+// it would have been settled probe by probe.
 void PitchAnalysis::CalculerCents() {
   const double f1 = PosRaies[1] * kSampleRate / kBlockSize;
   const auto CentsApprox = static_cast<std::int32_t>(std::floor(CentsOfFrequency(f1)));
 
+  std::array<double, kProbes> pulsations{};
+  for (int t = -kProbeReach; t <= kProbeReach; ++t) {
+    pulsations[t + kProbeReach] = 2 * std::numbers::pi * ProbeFrequency(CentsApprox + t);
+  }
+  SonderParRotation(pulsations);
+  const double strongest = *std::max_element(AmplitudesSondes.begin(), AmplitudesSondes.end());
+  double magnitudes = 0;
+  for (const double x : SignalFenetre) {
+    magnitudes += std::abs(x);
+  }
+  const double margin = kContenderMargin * magnitudes;
+  int contenders = 0;
+  for (const double amplitude : AmplitudesSondes) {
+    contenders += amplitude >= strongest - margin;
+  }
+
   double meilleure = 0;
   for (int t = -kProbeReach; t <= kProbeReach; ++t) {
-    const double fp = ProbeFrequency(CentsApprox + t);
-    const double pulsation = 2 * std::numbers::pi * fp;
-    double Sc = 0;
-    double Ss = 0;
-    for (int n = 0; n < kBlockSize; ++n) {
-      const double theta = pulsation * n / kSampleRate;
-      Sc = Sc + std::cos(theta) * SignalFenetre[n];
-      Ss = Ss + std::sin(theta) * SignalFenetre[n];
+    double& amplitude = AmplitudesSondes[t + kProbeReach];
+    if (contenders > 1 && amplitude >= strongest - margin) {
+      amplitude = MagnitudeDirect(SignalFenetre, pulsations[t + kProbeReach]);
     }
-    const double amplitude = std::sqrt(Sc * Sc + Ss * Ss);
-    AmplitudesSondes[t + kProbeReach] = amplitude;
     // Strictly greater: on equal magnitudes the lower probe wins.
     if (amplitude > meilleure) {
       meilleure = amplitude;

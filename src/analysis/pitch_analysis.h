@@ -59,6 +59,11 @@ public:
 
 private:
   double PositionRaie(int r) const;
+  // Cosinus and Sinus copied stage by stage for the transform (tables.cpp).
+  std::array<double, kBlockSize> cosinusParEtage_{};
+  std::array<double, kBlockSize> sinusParEtage_{};
+  // The 21 probe magnitudes into AmplitudesSondes, by rotation.
+  void SonderParRotation(const std::array<double, 2 * kProbeReach + 1>& pulsations);
 
   const SampleBlock& Echantillons;
   const std::atomic<std::int32_t>& NumFenetrage;

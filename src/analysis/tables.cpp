@@ -27,6 +27,14 @@ void PitchAnalysis::PreparerTables() {
     Cosinus[k] = std::cos(a);
     Sinus[k] = std::sin(a);
   }
+  // The same factors laid out stage by stage, in the order the butterflies of
+  // a stage take them: the stage of half-size h takes factor q × 512/h at h + q.
+  for (int h = 1; h < kBlockSize; h *= 2) {
+    for (int q = 0; q < h; ++q) {
+      cosinusParEtage_[h + q] = Cosinus[q * (kBlockSize / 2 / h)];
+      sinusParEtage_[h + q] = Sinus[q * (kBlockSize / 2 / h)];
+    }
+  }
 
   // Periodic windows (period 1024, not 1023), with the classic rounded
   // coefficients 0.54/0.46 and 0.42/0.5/0.08.

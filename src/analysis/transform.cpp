@@ -1,10 +1,31 @@
 // CalculerSpectre: windows the block, transforms it by an in-place radix-2
 // decimation-in-time FFT and takes the magnitude of every bin.
 #include "analysis/pitch_analysis.h"
+#include "analysis/vector_clones.h"
 
 #include <cmath>
 
 namespace tonvelle {
+
+namespace {
+
+// The h butterflies of one group of a stage: elements i of the lower half with
+// elements i + h of the upper half, twiddle factors taken in order. The halves
+// never overlap, which lets the compiler run the butterflies side by side.
+TONVELLE_VECTOR_CLONES
+void Papillons(double* __restrict reI, double* __restrict imI, double* __restrict reJ, double* __restrict imJ,
+               const double* __restrict cosinus, const double* __restrict sinus, int h) {
+  for (int q = 0; q < h; ++q) {
+    const double tr = reJ[q] * cosinus[q] - imJ[q] * sinus[q];
+    const double ti = reJ[q] * sinus[q] + imJ[q] * cosinus[q];
+    reJ[q] = reI[q] - tr;
+    imJ[q] = imI[q] - ti;
+    reI[q] = reI[q] + tr;
+    imI[q] = imI[q] + ti;
+  }
+}
+
+}  // namespace
 
 void PitchAnalysis::CalculerSpectre() {
   // One reading for the whole block, so that a change made meanwhile in the
@@ -18,33 +39,28 @@ void PitchAnalysis::CalculerSpectre() {
     PartieImaginaire[InversionBits[n]] = 0;
   }
 
-  // Ten stages of butterflies with the twiddle factor e^(+2πi·k/1024).
-  int s = 2;
-  int h = 1;
-  int p = kBlockSize / 2;
-  while (s <= kBlockSize) {
-    for (int g = 0; g < kBlockSize; g += s) {
-      for (int q = 0; q < h; ++q) {
-        const int i = g + q;
-        const int j = i + h;
-        const int k = q * p;
-        const double tr = PartieReelle[j] * Cosinus[k] - PartieImaginaire[j] * Sinus[k];
-        const double ti = PartieReelle[j] * Sinus[k] + PartieImaginaire[j] * Cosinus[k];
-        PartieReelle[j] = PartieReelle[i] - tr;
-        PartieImaginaire[j] = PartieImaginaire[i] - ti;
-        PartieReelle[i] = PartieReelle[i] + tr;
-        PartieImaginaire[i] = PartieImaginaire[i] + ti;
-      }
+  // Ten stages of butterflies with the twiddle factor e^(+2πi·k/1024). In the
+  // first, every factor is 1 and every imaginary part 0, so that a butterfly
+  // there is a sum and a difference, as the full formula gives them exactly.
+  for (int i = 0; i < kBlockSize; i += 2) {
+    const double a = PartieReelle[i];
+    const double b = PartieReelle[i + 1];
+    PartieReelle[i + 1] = a - b;
+    PartieReelle[i] = a + b;
+  }
+  for (int h = 2; h < kBlockSize; h *= 2) {
+    for (int g = 0; g < kBlockSize; g += 2 * h) {
+      Papillons(&PartieReelle[g], &PartieImaginaire[g], &PartieReelle[g + h], &PartieImaginaire[g + h],
+                &cosinusParEtage_[h], &sinusParEtage_[h], h);
     }
-    h = s;
-    s = 2 * s;
-    p = p / 2;
   }
 
   // Every bin takes part in the maximum, the mean (bin 0) and the mirror half included.
-  SpectreMax = 0;
   for (int m = 0; m < kBlockSize; ++m) {
     Spectre[m] = std::sqrt(PartieReelle[m] * PartieReelle[m] + PartieImaginaire[m] * PartieImaginaire[m]);
+  }
+  SpectreMax = 0;
+  for (int m = 0; m < kBlockSize; ++m) {
     if (Spectre[m] > SpectreMax) {
       SpectreMax = Spectre[m];
     }

@@ -6,6 +6,7 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <atomic>
 #include <string>
 
 namespace tonvelle {
@@ -62,7 +63,9 @@ private:
 
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
-  bool interrupted_ = false;  // guarded by the loop's lock
+  // Set and read with the loop locked, so that no wait misses it; atomic as
+  // well, since the loop's lock lives in a library the thread checkers cannot see into.
+  std::atomic<bool> interrupted_{false};
 };
 
 }  // namespace tonvelle
