@@ -60,14 +60,16 @@ bool PulseSource::ConnectStream(std::string& reason) {
   pa_stream_set_state_callback(stream_, [](pa_stream*, void* client) { PulseClient::Wake(client); }, client_.get());
   pa_stream_set_read_callback(stream_, [](pa_stream*, std::size_t, void* client) { PulseClient::Wake(client); },
                               client_.get());
-  // Fragments of one buffer, so that each capture brings 128 ms as soon as it
-  // is there; a named source is kept, never swapped for another.
+  // Fragments of a quarter of a buffer: the server hands the sound on every
+  // 32 ms, so that a buffer of 128 ms is full as soon as its last sample has
+  // been recorded (fragments of a whole buffer reach it up to a fragment
+  // later). A named source is kept, never swapped for another.
   pa_buffer_attr buffering{};
   buffering.maxlength = static_cast<std::uint32_t>(-1);
   buffering.tlength = static_cast<std::uint32_t>(-1);
   buffering.prebuf = static_cast<std::uint32_t>(-1);
   buffering.minreq = static_cast<std::uint32_t>(-1);
-  buffering.fragsize = 1024;
+  buffering.fragsize = 256;
   const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY |
                                                     (sourceName_.empty() ? 0 : PA_STREAM_DONT_MOVE));
   if (pa_stream_connect_record(stream_, sourceName_.empty() ? nullptr : sourceName_.c_str(), &buffering, flags) < 0) {

@@ -1,6 +1,6 @@
 // Sound from a PulseAudio server (which PipeWire desktops also serve) through
 // the asynchronous API: a record stream of unsigned 8-bit, 8000 Hz, one channel,
-// in fragments of 1024 bytes, from the default source or a named one. Every wait
+// from the default source or a named one, captured in blocks of any size. Every wait
 // (for the server, for the stream, for sound) can be cut short by Interrupt.
 #pragma once
 

@@ -119,7 +119,9 @@ bool PulseServer::SuspendSource(bool suspended) {
 
 void PulseServer::Play(const std::string& path) {
   KillAndReap(player_);
-  player_ = Spawn("pacat", {"--playback", "--raw", "--format=u8", "--rate=8000", "--channels=1", path},
+  // With a short latency, as a microphone hands its sound on: a player that buffers
+  // seconds ahead makes the null sink render, and its monitor deliver, seconds at a time.
+  player_ = Spawn("pacat", {"--playback", "--raw", "--format=u8", "--rate=8000", "--channels=1", "--latency-msec=32", path},
                   directory_.File("player.out"), directory_.File("player.err"));
 }
 
