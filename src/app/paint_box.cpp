@@ -7,14 +7,24 @@
 namespace tonvelle {
 
 PaintBox::PaintBox(QWidget* parent, const QRect& geometry, TColor background)
-    : QWidget(parent), picture_(geometry.size(), QImage::Format_RGB32), canvas_(picture_, [this] { update(); }) {
+    : QWidget(parent), picture_(geometry.size(), QImage::Format_RGB32), canvas_(picture_, [this] { RequestRepaint(); }) {
   setGeometry(geometry);
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   picture_.fill(background);
 }
 
+// A routine draws hundreds of lines in a row: the box asks the window system
+// for one repaint, not one for each.
+void PaintBox::RequestRepaint() {
+  if (!repaintRequested_) {
+    repaintRequested_ = true;
+    update();
+  }
+}
+
 void PaintBox::paintEvent(QPaintEvent* event) {
+  repaintRequested_ = false;
   QPainter painter(this);
   painter.drawImage(event->rect(), picture_, event->rect());
 }

@@ -28,7 +28,10 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
+  void RequestRepaint();
+
   QImage picture_;
+  bool repaintRequested_ = false;
   TCanvas canvas_;
 };
 

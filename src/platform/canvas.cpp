@@ -12,12 +12,6 @@ namespace tonvelle {
 TCanvas::TCanvas(QImage& picture, std::function<void()> changed)
     : picture_(picture), changed_(std::move(changed)) {}
 
-void TCanvas::Plot(int x, int y, TColor color) {
-  if (x >= 0 && y >= 0 && x < picture_.width() && y < picture_.height()) {
-    reinterpret_cast<QRgb*>(picture_.scanLine(y))[x] = color;
-  }
-}
-
 void TCanvas::FillRect(const QRect& rect) {
   const QRect clipped = rect.intersected(picture_.rect());
   for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
@@ -27,7 +21,14 @@ void TCanvas::FillRect(const QRect& rect) {
   changed_();
 }
 
+// The picture's rows are reached once per line, not once per pixel: asking the
+// picture for a row checks whether it is shared every time.
 void TCanvas::Line(int x0, int y0, int x1, int y1) {
+  uchar* const bits = picture_.bits();
+  const qsizetype rowBytes = picture_.bytesPerLine();
+  const int width = picture_.width();
+  const int height = picture_.height();
+  const TColor colour = Pen.Color;
   const int dx = std::abs(x1 - x0);
   const int dy = -std::abs(y1 - y0);
   const int stepX = x0 < x1 ? 1 : -1;
@@ -36,7 +37,9 @@ void TCanvas::Line(int x0, int y0, int x1, int y1) {
   int x = x0;
   int y = y0;
   while (x != x1 || y != y1) {
-    Plot(x, y, Pen.Color);
+    if (x >= 0 && y >= 0 && x < width && y < height) {
+      reinterpret_cast<QRgb*>(bits + y * rowBytes)[x] = colour;
+    }
     const int twice = 2 * error;
     if (twice >= dy) {
       error += dy;

@@ -56,7 +56,6 @@ public:
   QSize TextExtent(const QString& Text) const;
 
 private:
-  void Plot(int x, int y, TColor color);
   // A line from (x0, y0) up to, not including, (x1, y1).
   void Line(int x0, int y0, int x1, int y1);
   QFont DrawingFont() const;
