@@ -6,11 +6,13 @@
 namespace tonvelle {
 
 TrtSon::TrtSon(MainThread& mainThread, SampleHandOver& transfert, const std::atomic<std::int32_t>& NumFenetrage,
-               RoutinesAffichage affichage)
+               RoutinesAffichage affichage, double diapason)
     : Thread(mainThread),
       transfert_(transfert),
       affichage_(std::move(affichage)),
-      analyse_(std::make_unique<PitchAnalysis>(transfert.Echantillons, NumFenetrage)) {}
+      analyse_(std::make_unique<PitchAnalysis>(transfert.Echantillons, NumFenetrage)) {
+  analyse_->Diapason = diapason;
+}
 
 void TrtSon::Execute() {
   analyse_->PreparerTables();

@@ -22,8 +22,9 @@ struct RoutinesAffichage {
 
 class TrtSon : public Thread {
 public:
+  // `diapason`: the frequency of A4 that the cents scale is tuned to.
   TrtSon(MainThread& mainThread, SampleHandOver& transfert, const std::atomic<std::int32_t>& NumFenetrage,
-         RoutinesAffichage affichage);
+         RoutinesAffichage affichage, double diapason = 440);
 
   // The analysis results, for the display routines.
   const PitchAnalysis& Analyse() const { return *analyse_; }

@@ -80,11 +80,11 @@ void PitchAnalysis::SonderParRotation(const std::array<double, kProbes>& pulsati
 // it would have been settled probe by probe.
 void PitchAnalysis::CalculerCents() {
   const double f1 = PosRaies[1] * kSampleRate / kBlockSize;
-  const auto CentsApprox = static_cast<std::int32_t>(std::floor(CentsOfFrequency(f1)));
+  const auto CentsApprox = static_cast<std::int32_t>(std::floor(CentsOfFrequency(f1, Diapason)));
 
   std::array<double, kProbes> pulsations{};
   for (int t = -kProbeReach; t <= kProbeReach; ++t) {
-    pulsations[t + kProbeReach] = 2 * std::numbers::pi * ProbeFrequency(CentsApprox + t);
+    pulsations[t + kProbeReach] = 2 * std::numbers::pi * ProbeFrequency(CentsApprox + t, Diapason);
   }
   SonderParRotation(pulsations);
   const double strongest = *std::max_element(AmplitudesSondes.begin(), AmplitudesSondes.end());

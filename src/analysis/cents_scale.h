@@ -1,22 +1,41 @@
-// The cents scale: an integer pitch index on which 440 Hz is 12900, every C a
-// multiple of 1200, a semitone 100 and a cent 1; and the note, cents offset and
-// octave that an index stands for.
+// The cents scale: an integer pitch index on which the A above middle C is
+// 12900, every C a multiple of 1200, a semitone 100 and a cent 1; and the note,
+// cents offset and octave that an index stands for. The A is tuned to `a4`
+// hertz, 440 unless the player calibrates the tuner otherwise.
 #pragma once
 
 #include <cstdint>
 
 namespace tonvelle {
 
-// The real-valued index of a frequency in hertz: 1200·log2(1024·f/440) + 900.
-double CentsOfFrequency(double frequency);
+constexpr double kStandardA4 = 440;
+
+// The real-valued index of a frequency in hertz: 1200·log2(1024·f/a4) + 900.
+double CentsOfFrequency(double frequency, double a4 = kStandardA4);
 
 // The frequency of an index as the fine search probes it, in doubles:
-// 2^((c − 900)/1200) × 440 / 1024.
-double ProbeFrequency(std::int32_t cents);
+// 2^((c − 900)/1200) × a4 / 1024.
+double ProbeFrequency(std::int32_t cents, double a4 = kStandardA4);
 
 // The frequency of an index as the readouts show it, in extended precision:
-// 440 × 2^((c − 900)/1200) / 1024. 12900 gives exactly 440.
-long double ReadoutFrequency(std::int64_t cents);
+// a4 × 2^((c − 900)/1200) / 1024. 12900 gives exactly a4.
+long double ReadoutFrequency(std::int64_t cents, double a4 = kStandardA4);
+
+// The semitone nearest an index and how far the index is from it: semitone
+// n = floor((c + 50) / 100), named by n mod 12 (0 is C, 9 is A) in octave
+// n div 12 − 6 (scientific pitch notation, 12900 is A4), c − 100·n cents away
+// (−50..+49).
+struct NearestNote {
+  int semitone;
+  int octave;
+  int deviation;
+};
+constexpr NearestNote NearestNoteOf(std::int64_t cents) {
+  const auto floorDivide = [](std::int64_t a, std::int64_t b) { return a / b - (a % b < 0 ? 1 : 0); };
+  const std::int64_t n = floorDivide(cents + 50, 100);
+  return {static_cast<int>(n - 12 * floorDivide(n, 12)), static_cast<int>(floorDivide(n, 12) - 6),
+          static_cast<int>(cents - 100 * n)};
+}
 
 // For an index of 0 or more: the semitone counted from C (0..11, 9 is A), the
 // cents above it (0..99), and the octave in scientific pitch notation (12900 is A4).

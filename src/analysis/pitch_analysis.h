@@ -33,6 +33,10 @@ public:
   // The per-block entry: spectrum, lines and verdict, and the pitch of a usable block.
   void AnalyserBloc();
 
+  // The frequency in hertz that the A above middle C is tuned to, on which the
+  // cents scale of the fine search rests; 440 unless the player calibrates.
+  double Diapason = 440;
+
   // Tables, filled once by PreparerTables.
   std::array<std::int32_t, kBlockSize> InversionBits{};
   std::array<double, kBlockSize / 2> Cosinus{};

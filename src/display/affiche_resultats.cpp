@@ -73,11 +73,11 @@ void DessineGraduation(TCanvas& canvas, const TextesAffichage& textes, int i, in
   }
 }
 
-QString Lecture(const char* prefixe, std::int64_t cents) {
-  return prefixe + QString::fromStdString(FormatFixed(ReadoutFrequency(cents), 2, 7));
+QString Lecture(const char* prefixe, std::int64_t cents, double diapason) {
+  return prefixe + QString::fromStdString(FormatFixed(ReadoutFrequency(cents, diapason), 2, 7));
 }
 
-void AfficheNote(const VuesAffichage& vues, std::int32_t CentsPrecis) {
+void AfficheNote(const VuesAffichage& vues, std::int32_t CentsPrecis, double Diapason) {
   const TextesAffichage& textes = *vues.Textes;
   // The semitone and cents of the pitch, counted from the C at or below it.
   const int r = (CentsPrecis % 1200 + 1200) % 1200;
@@ -112,9 +112,9 @@ void AfficheNote(const VuesAffichage& vues, std::int32_t CentsPrecis) {
     DessineGraduation(canvas, textes, i, x, yN, yL, yS);
   }
 
-  vues.AfFreqPrecise(Lecture("F=", CentsPrecis));
-  vues.AfFreqInf(Lecture("F>", std::int64_t{CentsPrecis} - 1));
-  vues.AfFreqSup(Lecture("F<", std::int64_t{CentsPrecis} + 1));
+  vues.AfFreqPrecise(Lecture("F=", CentsPrecis, Diapason));
+  vues.AfFreqInf(Lecture("F>", std::int64_t{CentsPrecis} - 1, Diapason));
+  vues.AfFreqSup(Lecture("F<", std::int64_t{CentsPrecis} + 1, Diapason));
 }
 
 }  // namespace
@@ -122,7 +122,7 @@ void AfficheNote(const VuesAffichage& vues, std::int32_t CentsPrecis) {
 void AfficheResultats(const VuesAffichage& vues, const PitchAnalysis& analyse) {
   AfficheSpectre(vues, analyse);
   if (analyse.SignalExploitable) {
-    AfficheNote(vues, analyse.CentsPrecis);
+    AfficheNote(vues, analyse.CentsPrecis, analyse.Diapason);
   }
 }
 

@@ -1,6 +1,10 @@
 // Splitting options from their values.
 #include "platform/command_line.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
 namespace tonvelle {
 
 bool CommandLine::Next() {
@@ -44,6 +48,26 @@ long long CommandLine::CountValue() {
     throw UsageError(name_ + ": not a whole number of 1 or more '" + value + "'");
   }
   return count;
+}
+
+double CommandLine::CalibrationValue() {
+  const std::string value = Value();
+  const std::size_t point = value.find('.');
+  const std::string whole = value.substr(0, point);
+  const std::string decimals = point == std::string::npos ? "" : value.substr(point + 1);
+  const auto digits = [](const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+  };
+  const bool wellFormed = !whole.empty() && whole.size() <= 3 && digits(whole) && digits(decimals) &&
+                          (point == std::string::npos || (!decimals.empty() && decimals.size() <= 2));
+  double hertz = 0;
+  if (wellFormed) {
+    std::from_chars(value.data(), value.data() + value.size(), hertz);  // whatever the locale's decimal point
+  }
+  if (!wellFormed || hertz < 400 || hertz > 480) {
+    throw UsageError(name_ + ": not a frequency from 400 to 480 Hz with at most two decimals '" + value + "'");
+  }
+  return hertz;
 }
 
 void CommandLine::NoValue() const {

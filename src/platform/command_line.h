@@ -29,6 +29,9 @@ public:
   std::string Value();
   // The option's value as a whole number of 1 or more. Throws UsageError.
   long long CountValue();
+  // The option's value as the frequency of A4 in hertz, 400 to 480 with at most
+  // two decimals (442, 441.5, 439.75). Throws UsageError.
+  double CalibrationValue();
   // Throws UsageError if the option was given a value with "=".
   void NoValue() const;
 

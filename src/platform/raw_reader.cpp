@@ -2,12 +2,21 @@
 #include "platform/raw_reader.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tonvelle {
 
-RawReader::RawReader(int descriptor, std::string name) : descriptor_(descriptor), name_(std::move(name)) {}
+RawReader::RawReader(int descriptor, std::string name) : descriptor_(descriptor), name_(std::move(name)) {
+  struct stat status {};
+  if (::fstat(descriptor_, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+    size_ = static_cast<double>(status.st_size);
+  }
+}
+
+double RawReader::Fraction() const { return size_ < 0 ? -1 : std::min(read_ / size_, 1.0); }
 
 RawReader::~RawReader() {
   if (descriptor_ != STDIN_FILENO) {
@@ -30,6 +39,7 @@ std::size_t RawReader::Read(std::uint8_t* samples, std::size_t count) {
       throw RecordingError(name_ + ": read error (" + std::strerror(errno) + ")");
     }
     filled += static_cast<std::size_t>(got);
+    read_ += static_cast<double>(got);
   }
   return filled;
 }

@@ -16,10 +16,13 @@ public:
 
   std::size_t Read(std::uint8_t* samples, std::size_t count) override;
   const std::string& Name() const override { return name_; }
+  double Fraction() const override;
 
 private:
   int descriptor_;
   std::string name_;
+  double size_ = -1;  // in bytes; negative for a pipe
+  double read_ = 0;
 };
 
 }  // namespace tonvelle

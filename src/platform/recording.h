@@ -31,6 +31,10 @@ public:
 
   // The name by which messages refer to the recording.
   virtual const std::string& Name() const = 0;
+
+  // How much of the recording has been read, from 0 to 1; negative when its
+  // length is not known (a pipe).
+  virtual double Fraction() const = 0;
 };
 
 }  // namespace tonvelle

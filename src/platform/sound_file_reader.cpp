@@ -69,6 +69,7 @@ SoundFileReader::SoundFileReader(int descriptor, std::string name)
     throw RecordingError(name_ + ": no sound in the file");
   }
   channels_ = info.channels;
+  totalFrames_ = static_cast<double>(info.frames);
   frames_.resize(kFramesPerRead * static_cast<std::size_t>(channels_));
 
   if (info.samplerate != kSampleRate) {
@@ -97,6 +98,7 @@ std::size_t SoundFileReader::ReadMono() {
     throw RecordingError(name_ + ": corrupt sound file (" + Reason(sf_strerror(file_)) + ")");
   }
   const auto frames = static_cast<std::size_t>(std::max<sf_count_t>(got, 0));
+  framesRead_ += static_cast<double>(frames);
   for (std::size_t frame = 0; frame < frames; ++frame) {
     double sum = 0;
     for (int channel = 0; channel < channels_; ++channel) {
@@ -145,6 +147,8 @@ bool SoundFileReader::Refill() {
   }
   return true;
 }
+
+double SoundFileReader::Fraction() const { return std::min(framesRead_ / totalFrames_, 1.0); }
 
 std::size_t SoundFileReader::Read(std::uint8_t* samples, std::size_t count) {
   std::size_t filled = 0;

@@ -23,6 +23,7 @@ public:
 
   std::size_t Read(std::uint8_t* samples, std::size_t count) override;
   const std::string& Name() const override { return name_; }
+  double Fraction() const override;
 
 private:
   static constexpr std::size_t kFramesPerRead = 4096;
@@ -39,6 +40,8 @@ private:
   sf_private_tag* file_ = nullptr;
   soxr* resampler_ = nullptr;  // none when the file is at 8000 Hz already
   int channels_ = 0;
+  double totalFrames_ = 0;
+  double framesRead_ = 0;
   bool inputEnded_ = false;
   bool flushed_ = false;
   std::vector<double> frames_;                 // interleaved, as read

@@ -38,10 +38,17 @@ constexpr LanguageTexts kEnglish{
     {"C", "", "D", "", "E", "F", "", "G", "", "A", "", "B"},
 };
 
+constexpr ReportTexts kFrenchReport{"Signal non exploitable", "trop faible"};
+constexpr ReportTexts kEnglishReport{"Unusable signal", "too quiet"};
+
 }  // namespace
 
 const LanguageTexts& TextsOf(Language language) {
   return language == Language::English ? kEnglish : kFrench;
+}
+
+const ReportTexts& ReportTextsOf(Language language) {
+  return language == Language::English ? kEnglishReport : kFrenchReport;
 }
 
 }  // namespace tonvelle

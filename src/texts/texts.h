@@ -26,4 +26,12 @@ struct LanguageTexts {
 
 const LanguageTexts& TextsOf(Language language);
 
+// The texts of tonvelle-analyse's own reports, which the window does not show.
+struct ReportTexts {
+  std::string_view unusable;  // a block without a usable pitch
+  std::string_view tooQuiet;  // ... that is too quiet for one
+};
+
+const ReportTexts& ReportTextsOf(Language language);
+
 }  // namespace tonvelle

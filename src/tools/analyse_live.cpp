@@ -89,22 +89,24 @@ int AnalyseLive(const AnalyseOptions& options) {
       mainThread.Stop();
     }
   };
-  if (options.format == OutputFormat::Csv) {
-    write(HeaderOf(options.format));
+  const ReportLayout layout{options.format, options.language, false};
+  if (!output.Put(OpeningOf(layout, options))) {
+    return 1;
   }
   long long blocks = 0;
   const TrtSon* cycle = nullptr;
   RoutinesAffichage affichage;
   affichage.AfficheSignal = [] {};
   affichage.AfficheResultats = [&] {
-    write(FormatResult(ResultOf(blocks, cycle->Analyse(), options.language), options.format, options.language));
+    const BlockResult result = ResultOf(blocks, cycle->Analyse(), transfert.Echantillons, options.language);
+    write(FormatResult(result, layout, "", blocks == 0));
     if (++blocks == options.blocks) {
       mainThread.Stop();
     }
   };
 
   Ecoute ecoute(mainThread, transfert, device);
-  TrtSon trtSon(mainThread, transfert, NumFenetrage, affichage);
+  TrtSon trtSon(mainThread, transfert, NumFenetrage, affichage, options.a4);
   cycle = &trtSon;
   ecoute.Start();
   trtSon.Start();
@@ -113,6 +115,10 @@ int AnalyseLive(const AnalyseOptions& options) {
   trtSon.Terminate();
   ecoute.WaitFor();
   trtSon.WaitFor();
+  // However the run ended, a JSON document is closed.
+  if (status == 0 && !output.Put(ClosingOf(layout))) {
+    status = 1;
+  }
   return status;
 }
 

@@ -1,35 +1,56 @@
-// One analysed block as a line of text, CSV or JSON.
+// One analysed block as a line of text, CSV or JSON, and what frames the lines:
+// the CSV header, the JSON document around them.
 #pragma once
 
 #include "analysis/pitch_analysis.h"
 #include "texts/texts.h"
 #include "tools/options.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 namespace tonvelle {
 
+// Below this peak level a block is too quiet to tell a pitch from.
+constexpr double kQuietLevel = -30;
+
 struct BlockResult {
   long long block = 0;
   bool usable = false;
   int lines = 0;
+  double level = -INFINITY;  // peak level of the block in dBFS; -inf for silence
   // Only for a usable block:
   std::int32_t cents = 0;
-  std::string note;
+  std::string note;                          // the nearest semitone's name
   int octave = 0;
-  int offset = 0;
+  int deviation = 0;                         // cents from that semitone, -50..+49
   std::string frequency;                     // as the readout "F=" shows it, 2 decimals
   std::vector<std::string> lineFrequencies;  // as the line list shows them, 1 decimal
 };
 
-// The result of the block that `analysis` has just analysed.
-BlockResult ResultOf(long long block, const PitchAnalysis& analysis, Language language);
+// The peak level of a block in dB relative to the full scale of 8-bit samples.
+double PeakLevel(const SampleBlock& samples);
 
-// The CSV header line, or nothing for the other formats; without the newline.
-std::string HeaderOf(OutputFormat format);
+// The result of the block that `analysis` has just analysed from `samples`.
+BlockResult ResultOf(long long block, const PitchAnalysis& analysis, const SampleBlock& samples, Language language);
 
-// One line for the block, without the newline.
-std::string FormatResult(const BlockResult& result, OutputFormat format, Language language);
+// How the lines of a run are laid out.
+struct ReportLayout {
+  OutputFormat format = OutputFormat::Text;
+  Language language = Language::French;
+  bool withFile = false;  // several files: each line says which
+};
+
+// What comes before the first block: the CSV header or the opening of the JSON
+// document with the settings of the run, each with its newline; nothing else.
+std::string OpeningOf(const ReportLayout& layout, const AnalyseOptions& options);
+
+// One block, without its newline; `first` tells the first block of the run,
+// which the JSON document does not separate from what precedes it.
+std::string FormatResult(const BlockResult& result, const ReportLayout& layout, const std::string& file, bool first);
+
+// What comes after the last block: the end of the JSON document, with its newline.
+std::string ClosingOf(const ReportLayout& layout);
 
 }  // namespace tonvelle

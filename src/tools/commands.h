@@ -5,9 +5,8 @@
 
 namespace tonvelle {
 
-// Analyses the recording of `options`; returns the exit status. Throws
-// RecordingError when the recording cannot be read.
-int AnalyseRecording(const AnalyseOptions& options);
+// Analyses the recordings of `options`, or draws the chart of one; returns the exit status.
+int AnalyseRecordings(const AnalyseOptions& options);
 
 // Analyses the live input until Ctrl-C, or until `options.blocks` blocks;
 // returns the exit status.

@@ -1,10 +1,8 @@
-// tonvelle-analyse: the tuner's analysis of a recording or of the live input,
-// block after block, as text, CSV or JSON on standard output.
-#include "platform/recording.h"
+// tonvelle-analyse: the tuner's analysis of recordings or of the live input,
+// block after block, as text, CSV or JSON on standard output, or as a chart.
 #include "tools/commands.h"
 #include "tools/options.h"
 
-#include <cstdio>
 #include <iostream>
 
 int main(int argc, char** argv) {
@@ -30,11 +28,5 @@ int main(int argc, char** argv) {
   if (options.live) {
     return AnalyseLive(options);
   }
-  try {
-    return AnalyseRecording(options);
-  } catch (const RecordingError& error) {
-    std::fflush(stdout);
-    std::cerr << "tonvelle-analyse: " << error.what() << "\n";
-    return 1;
-  }
+  return AnalyseRecordings(options);
 }

@@ -10,16 +10,21 @@
 namespace tonvelle {
 
 const char* const kAnalyseUsage =
-    "Usage: tonvelle-analyse [OPTIONS] FILE\n"
+    "Usage: tonvelle-analyse [OPTIONS] FILE...\n"
+    "       tonvelle-analyse --chart OUT.svg|OUT.png [OPTIONS] FILE\n"
     "       tonvelle-analyse --live [--device NAME] [--blocks N] [OPTIONS]\n"
     "       tonvelle-analyse --list-devices\n"
-    "Finds the pitch of a recording, or of the live sound input, block after block\n"
+    "Finds the pitch of recordings, or of the live sound input, block after block\n"
     "(1024 samples at 8000 Hz, 128 ms) as the Tonvelle tuner does, and prints one\n"
-    "result per block.\n"
+    "result per block: the nearest note and how many cents the sound is off it.\n"
     "\n"
-    "  FILE                 a sound file (WAV, FLAC, Ogg, AIFF...), or - for raw\n"
-    "                       input on standard input\n"
+    "  FILE...              sound files (WAV, FLAC, Ogg, AIFF...), in order, or -\n"
+    "                       for raw input on standard input\n"
     "  --raw                FILE is raw unsigned 8-bit mono at 8000 samples/s\n"
+    "  -j, --jobs N         analyse up to N files at once (default: one per core)\n"
+    "  --chart OUT          draw the intonation chart of FILE into OUT.svg or\n"
+    "                       OUT.png instead of printing the blocks\n"
+    "  --a4 HZ              the frequency of A4, 400 to 480 (default: 440)\n"
     "  --live               analyse the sound input until Ctrl-C\n"
     "  --device NAME        with --live: the sound source to listen to (default:\n"
     "                       the system's default input)\n"
@@ -28,13 +33,15 @@ const char* const kAnalyseUsage =
     "  --window NAME        none (aucune), bartlett, hanning, hamming, blackman,\n"
     "                       or 0-4 (default: hanning)\n"
     "  --lang fr|en         language of the note names and texts (default: fr)\n"
-    "  --format text|csv|json\n"
-    "                       output format (default: text)\n"
+    "  --format text|csv|json|jsonl\n"
+    "                       output format (default: text); json is one document,\n"
+    "                       jsonl one object per line\n"
+    "  --quiet              no progress line on a terminal\n"
     "  --help               show this help and exit\n"
     "  --version            show the version and exit\n"
     "\n"
-    "Exit status: 0 on success, 1 if the recording cannot be read, 2 on a bad\n"
-    "command line.\n";
+    "Exit status: 0 on success, 1 if a recording cannot be read or the results\n"
+    "cannot be written, 2 on a bad command line.\n";
 
 namespace {
 
@@ -68,14 +75,15 @@ constexpr std::array<Choice<std::int32_t>, 11> kWindows = {{
     {"2", 2}, {"hamming", 3}, {"3", 3}, {"blackman", 4}, {"4", 4},
 }};
 constexpr std::array<Choice<Language>, 2> kLanguages = {{{"fr", Language::French}, {"en", Language::English}}};
-constexpr std::array<Choice<OutputFormat>, 3> kFormats = {
-    {{"text", OutputFormat::Text}, {"csv", OutputFormat::Csv}, {"json", OutputFormat::Json}}};
+constexpr std::array<Choice<OutputFormat>, 4> kFormats = {{{"text", OutputFormat::Text},
+                                                          {"csv", OutputFormat::Csv},
+                                                          {"json", OutputFormat::Json},
+                                                          {"jsonl", OutputFormat::Jsonl}}};
 
 }  // namespace
 
 AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments) {
   AnalyseOptions options;
-  bool haveFile = false;
   std::optional<std::string> firstOther;  // the first argument that --list-devices cannot go with
   CommandLine line(arguments);
   while (line.Next()) {
@@ -84,11 +92,7 @@ AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments) {
       firstOther = name;
     }
     if (!line.IsOption()) {
-      if (haveFile) {
-        throw UsageError("only one FILE may be given ('" + options.file + "' and '" + name + "')");
-      }
-      options.file = name;
-      haveFile = true;
+      options.files.push_back(name);
     } else if (name == "--raw") {
       line.NoValue();
       options.raw = true;
@@ -113,7 +117,19 @@ AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--lang") {
       options.language = Choose(line.Value(), kLanguages, name, "language", "fr or en");
     } else if (name == "--format") {
-      options.format = Choose(line.Value(), kFormats, name, "format", "text, csv or json");
+      options.format = Choose(line.Value(), kFormats, name, "format", "text, csv, json or jsonl");
+    } else if (name == "--a4") {
+      options.a4 = line.CalibrationValue();
+    } else if (name == "--jobs" || name == "-j") {
+      options.jobs = static_cast<unsigned>(std::min(line.CountValue(), 1024LL));
+    } else if (name == "--quiet") {
+      line.NoValue();
+      options.quiet = true;
+    } else if (name == "--chart") {
+      options.chart = line.Value();
+      if (!options.chart.ends_with(".svg") && !options.chart.ends_with(".png")) {
+        throw UsageError("--chart: the picture's name ends in .svg or .png ('" + options.chart + "')");
+      }
     } else {
       throw UsageError("unknown option '" + name + "'");
     }
@@ -128,13 +144,17 @@ AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments) {
     return options;
   }
   if (options.live) {
-    if (haveFile || options.raw) {
-      throw UsageError("--live reads the sound input: give no FILE and no --raw");
+    if (!options.files.empty() || options.raw || !options.chart.empty()) {
+      throw UsageError("--live reads the sound input: give no FILE, no --raw and no --chart");
     }
   } else if (!options.device.empty() || options.blocks != 0) {
     throw UsageError(std::string(options.device.empty() ? "--blocks" : "--device") + " goes with --live");
-  } else if (!haveFile) {
+  } else if (options.files.empty()) {
     throw UsageError("no FILE given");
+  } else if (!options.chart.empty() && options.files.size() > 1) {
+    throw UsageError("--chart draws one FILE, not " + std::to_string(options.files.size()));
+  } else if (std::count(options.files.begin(), options.files.end(), "-") > 1) {
+    throw UsageError("standard input (-) can be read only once");
   }
   return options;
 }

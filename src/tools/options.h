@@ -10,14 +10,18 @@
 
 namespace tonvelle {
 
-enum class OutputFormat { Text, Csv, Json };
+enum class OutputFormat { Text, Csv, Json, Jsonl };
 
 struct AnalyseOptions {
-  std::string file;
+  std::vector<std::string> files;  // analysed in this order
   bool raw = false;
   std::int32_t window = 2;  // Hanning, as in the window program
   Language language = Language::French;
   OutputFormat format = OutputFormat::Text;
+  double a4 = 440;          // the calibration: the frequency of A4 in hertz
+  unsigned jobs = 0;        // files analysed at once; 0: one per core
+  bool quiet = false;       // no progress line
+  std::string chart;        // draw the intonation chart of FILE here (.svg or .png)
   bool live = false;        // analyse the live input instead of a file
   std::string device;       // a named sound source for --live; empty: the default
   long long blocks = 0;     // with --live, stop after this many blocks; 0: never

@@ -20,6 +20,16 @@ bool ResultOutput::Write(const std::string& line) {
   return true;
 }
 
+bool ResultOutput::Put(const std::string& text) {
+  if (failed_) {
+    return false;
+  }
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || (eachLine_ && std::fflush(stdout) != 0)) {
+    return Failed();
+  }
+  return true;
+}
+
 bool ResultOutput::Finish() {
   if (failed_) {
     return false;

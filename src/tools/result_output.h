@@ -15,6 +15,8 @@ public:
 
   // Writes one line and its newline; false once writing has failed.
   bool Write(const std::string& line);
+  // Writes text as it is, newlines included; false once writing has failed.
+  bool Put(const std::string& text);
   // Hands on what is still buffered; false once writing has failed.
   bool Finish();
 

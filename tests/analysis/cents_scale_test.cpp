@@ -38,5 +38,41 @@ TEST(CentsScale, NoteOffsetAndOctave) {
   }
 }
 
+struct NearestCase {
+  std::int32_t cents;
+  NearestNote nearest;
+};
+
+// Across note and octave boundaries, at the tie (+50 goes up, -50 is the
+// lowest deviation), and at both ends of the scale.
+TEST(CentsScale, TheNearestNoteItsOctaveAndTheDeviation) {
+  const NearestCase table[] = {
+      {12898, {9, 4, -2}},   {12900, {9, 4, 0}},    {13190, {0, 5, -10}},  {12950, {10, 4, -50}},
+      {12949, {9, 4, 49}},   {12850, {9, 4, -50}},  {12849, {8, 4, 49}},   {12000, {0, 4, 0}},
+      {11950, {0, 4, -50}},  {11949, {11, 3, 49}},  {13149, {11, 4, 49}},  {13150, {0, 5, -50}},
+      {4711, {11, -3, 11}},  {16731, {11, 7, 31}},  {0, {0, -6, 0}},       {-51, {11, -7, 49}},
+  };
+  for (const auto& row : table) {
+    const NearestNote nearest = NearestNoteOf(row.cents);
+    EXPECT_EQ(nearest.semitone, row.nearest.semitone) << row.cents;
+    EXPECT_EQ(nearest.octave, row.nearest.octave) << row.cents;
+    EXPECT_EQ(nearest.deviation, row.nearest.deviation) << row.cents;
+  }
+}
+
+TEST(CentsScale, ACalibratedScaleIsTheStandardOneMovedToItsA) {
+  for (const double a4 : {400.0, 440.0, 442.0, 480.0}) {
+    EXPECT_EQ(ReadoutFrequency(12900, a4), static_cast<long double>(a4)) << a4;
+    EXPECT_DOUBLE_EQ(ProbeFrequency(12900, a4), a4);
+    EXPECT_NEAR(CentsOfFrequency(a4, a4), 12900, 1e-9);
+    EXPECT_NEAR(CentsOfFrequency(a4 * 2, a4), 14100, 1e-9);
+  }
+  // The default is the standard A to the bit.
+  for (std::int32_t c = 4711; c <= 16731; c += 7) {
+    ASSERT_EQ(ProbeFrequency(c), ProbeFrequency(c, 440)) << c;
+    ASSERT_EQ(ReadoutFrequency(c), ReadoutFrequency(c, 440)) << c;
+  }
+}
+
 }  // namespace
 }  // namespace tonvelle

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -61,10 +62,10 @@ TEST_F(AnalyseTest, A440HzToneIsA4WithNoCentsInEveryFormatRateAndLayout) {
     ASSERT_EQ(run.status, 0) << run.err;
     const auto lines = LinesOf(run.out);
     ASSERT_EQ(lines.size(), 1u + 2 * 8000 / 1024);
-    EXPECT_EQ(lines[0], "block,time_s,usable,lines,cents,note,octave,offset_cents,freq_hz,line_freqs_hz");
+    EXPECT_EQ(lines[0], "block,time_s,usable,lines,cents,note,octave,deviation_cents,freq_hz,line_freqs_hz,level_dbfs");
     for (std::size_t i = 1; i < lines.size(); ++i) {
       const auto fields = FieldsOf(lines[i]);
-      ASSERT_EQ(fields.size(), 10u) << lines[i];
+      ASSERT_EQ(fields.size(), 11u) << lines[i];
       EXPECT_EQ(fields[0], std::to_string(i - 1));
       EXPECT_EQ(fields[2], "1") << lines[i];
       EXPECT_EQ(fields[4], "12900") << lines[i];
@@ -79,6 +80,22 @@ TEST_F(AnalyseTest, A440HzToneIsA4WithNoCentsInEveryFormatRateAndLayout) {
   }
 }
 
+TEST_F(AnalyseTest, ACalibratedTunerReadsItsOwnAAsLa4InTuneAtItsFrequency) {
+  for (const char* a4 : {"400", "440", "442", "480", "441.25"}) {
+    const std::string path = directory.File(std::string(a4) + ".wav");
+    WriteToneFile(path, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 1.0, std::stod(a4)});
+    const ProgramRun run = RunProgram(kAnalyse, {"--format", "csv", "--a4", a4, path});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto lines = LinesOf(run.out);
+    ASSERT_GT(lines.size(), 3u);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      const auto fields = FieldsOf(lines[i]);
+      EXPECT_EQ(fields[4] + " " + fields[5] + fields[6] + " " + fields[7], "12900 La4 0") << a4 << ": " << lines[i];
+      EXPECT_DOUBLE_EQ(std::stod(fields[8]), std::stod(a4)) << lines[i];
+    }
+  }
+}
+
 TEST_F(AnalyseTest, RawInputIsAnalysedByteForByteFromAFileOrAPipe) {
   const SampleBlock blocks[] = {
       SinesBlock({{440, 100}}), NoiseBlock(30, 3), SinesBlock({{261.63, 60, 1}}), ConstantBlock(128),
@@ -89,8 +106,9 @@ TEST_F(AnalyseTest, RawInputIsAnalysedByteForByteFromAFileOrAPipe) {
   Analyser analyser;
   for (std::size_t b = 0; b < std::size(blocks); ++b) {
     bytes.insert(bytes.end(), blocks[b].begin(), blocks[b].end());
-    expected.push_back(FormatResult(ResultOf(static_cast<long long>(b), analyser.Analyse(blocks[b], 2), Language::English),
-                                    OutputFormat::Csv, Language::English));
+    const BlockResult result =
+        ResultOf(static_cast<long long>(b), analyser.Analyse(blocks[b], 2), blocks[b], Language::English);
+    expected.push_back(FormatResult(result, {OutputFormat::Csv, Language::English, false}, "", b == 0));
   }
   bytes.insert(bytes.end(), 100, 128);
   const std::string path = directory.File("blocks.raw");
@@ -104,9 +122,9 @@ TEST_F(AnalyseTest, RawInputIsAnalysedByteForByteFromAFileOrAPipe) {
     ASSERT_EQ(lines.size(), 1 + expected.size());
     lines.erase(lines.begin());
     EXPECT_EQ(lines, expected);
-    EXPECT_EQ(lines[0], "0,0.000,1,1,12900,A,4,0,440.00,439.6");
+    EXPECT_EQ(lines[0], "0,0.000,1,1,12900,A,4,0,440.00,439.6,-2.1");
     EXPECT_EQ(lines[1].substr(0, 10), "1,0.128,0,");
-    EXPECT_EQ(lines[1].substr(lines[1].size() - 6), ",,,,,,");
+    EXPECT_EQ(lines[3], "3,0.384,0,0,,,,,,,") << "silence has no level";
     EXPECT_EQ(lines[5].substr(0, 27), "5,0.640,1,1,13000,A#,4,0,46");
     EXPECT_EQ(LinesOf(run.err),
               std::vector<std::string>{"tonvelle-analyse: " + std::string(arguments.back() == "-" ? "standard input" : path) +
@@ -114,28 +132,99 @@ TEST_F(AnalyseTest, RawInputIsAnalysedByteForByteFromAFileOrAPipe) {
   }
 }
 
-TEST_F(AnalyseTest, JsonAndTextLines) {
+TEST_F(AnalyseTest, JsonDocumentJsonLinesAndText) {
+  // Faint noise, no further than 3 from silence: -32.6 dBFS at its peak.
+  SampleBlock faintNoise = NoiseBlock(2, 4);
+  for (std::uint8_t& sample : faintNoise) {
+    sample = std::clamp<std::uint8_t>(sample, 125, 131);
+  }
   std::vector<std::uint8_t> bytes;
-  for (const SampleBlock& block : {SinesBlock({{440, 100}}), ConstantBlock(128)}) {
+  for (const SampleBlock& block : {SinesBlock({{440, 100}}), ConstantBlock(128), faintNoise}) {
     bytes.insert(bytes.end(), block.begin(), block.end());
   }
-  const std::string path = directory.File("two.raw");
+  const std::string path = directory.File("three.raw");
   WriteBytes(path, bytes);
 
-  const ProgramRun json = RunProgram(kAnalyse, {"--raw", "--format", "json", path});
+  const std::string usable = R"({"block":0,"time_s":0.000,"usable":true,"lines":1,"cents":12900,"note":"La",)"
+                             R"("octave":4,"deviation_cents":0,"freq_hz":440.00,"line_freqs_hz":[439.6],"level_dbfs":-2.1})";
+  const std::string silent = R"({"block":1,"time_s":0.128,"usable":false,"lines":0,"cents":null,"note":null,)"
+                             R"("octave":null,"deviation_cents":null,"freq_hz":null,"line_freqs_hz":null,"level_dbfs":null})";
+  const ProgramRun jsonl = RunProgram(kAnalyse, {"--raw", "--format", "jsonl", path});
+  ASSERT_EQ(jsonl.status, 0) << jsonl.err;
+  const auto objects = LinesOf(jsonl.out);
+  ASSERT_EQ(objects.size(), 3u);
+  EXPECT_EQ(objects[0], usable);
+  EXPECT_EQ(objects[1], silent);
+
+  const ProgramRun json = RunProgram(kAnalyse, {"--raw", "--format", "json", "--a4", "441.5", path});
   ASSERT_EQ(json.status, 0) << json.err;
-  EXPECT_EQ(LinesOf(json.out),
-            (std::vector<std::string>{
-                R"({"block":0,"time_s":0.000,"usable":true,"lines":1,"cents":12900,"note":"La","octave":4,)"
-                R"("offset_cents":0,"freq_hz":440.00,"line_freqs_hz":[439.6]})",
-                R"({"block":1,"time_s":0.128,"usable":false,"lines":0,"cents":null,"note":null,"octave":null,)"
-                R"("offset_cents":null,"freq_hz":null,"line_freqs_hz":null})"}));
+  // Parsed whole by Python's own JSON reader.
+  const std::string document = directory.File("document.json");
+  WriteBytes(document, std::vector<std::uint8_t>(json.out.begin(), json.out.end()));
+  const ProgramRun parsed = RunProgram(
+      "python3", {"-c", "import json,sys; d=json.load(open(sys.argv[1])); s=d['settings']; "
+                        "print(s['window'], s['language'], s['a4_hz'], len(d['blocks']), d['blocks'][1]['level_dbfs'])",
+                  document});
+  EXPECT_EQ(parsed.out, "hanning fr 441.5 3 None\n") << json.out << parsed.err;
 
   const ProgramRun text = RunProgram(kAnalyse, {"--raw", "--lang", "en", path});
   ASSERT_EQ(text.status, 0) << text.err;
-  EXPECT_EQ(LinesOf(text.out), (std::vector<std::string>{"   0.000 s  A4     0 cents   440.00 Hz",
-                                                         "   0.128 s  Unsable signal"}));
+  EXPECT_EQ(LinesOf(text.out), (std::vector<std::string>{"   0.000 s  A4     0 c   440.00 Hz",
+                                                         "   0.128 s  Unusable signal (too quiet)",
+                                                         "   0.256 s  Unusable signal (too quiet)"}));
   EXPECT_EQ(text.err, "");
+
+  // No block usable, none louder than -30 dBFS: one hint, on standard error.
+  const std::string faint = directory.File("faint.raw");
+  std::vector<std::uint8_t> noise(bytes.begin() + 1024, bytes.end());
+  WriteBytes(faint, noise);
+  const ProgramRun quiet = RunProgram(kAnalyse, {"--raw", faint});
+  EXPECT_EQ(quiet.status, 0);
+  ASSERT_EQ(LinesOf(quiet.err).size(), 1u) << quiet.err;
+  EXPECT_EQ(quiet.err.rfind("tonvelle-analyse: " + faint + ": no block had a usable pitch, and the loudest peaked at -", 0),
+            0u)
+      << quiet.err;
+  EXPECT_NE(quiet.err.find("raise the input level"), std::string::npos);
+}
+
+TEST_F(AnalyseTest, SeveralFilesKeepTheirOrderWhateverTheJobsAndAnUnreadableOneDoesNotStopTheOthers) {
+  std::vector<std::string> files;
+  for (const double frequency : {220.0, 330.0, 440.0, 523.25}) {
+    files.push_back(directory.File(std::to_string(static_cast<int>(frequency)) + ",hz.wav"));
+    WriteToneFile(files.back(), {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 0.3 + frequency / 1000, frequency});
+  }
+  const std::string missing = directory.File("missing.wav");
+  files.insert(files.begin() + 2, missing);
+  std::string previous;
+  for (const char* jobs : {"1", "3", "8"}) {
+    std::vector<std::string> arguments = {"--format", "csv", "-j", jobs};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    const ProgramRun run = RunProgram(kAnalyse, arguments);
+    EXPECT_EQ(run.status, 1) << jobs;
+    const auto lines = LinesOf(run.out);
+    ASSERT_GT(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "file,block,time_s,usable,lines,cents,note,octave,deviation_cents,freq_hz,line_freqs_hz,level_dbfs");
+    // The files in the order given, each from its block 0, names quoted where CSV needs it.
+    std::vector<std::string> order;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      const std::string name = lines[i].substr(1, lines[i].find('"', 1) - 1);
+      if (order.empty() || order.back() != name) {
+        order.push_back(name);
+        EXPECT_NE(lines[i].find("\",0,0.000,"), std::string::npos) << lines[i];
+      }
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{files[0], files[1], files[3], files[4]})) << jobs;
+    const auto errors = LinesOf(run.err);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), "tonvelle-analyse: " + missing + ": No such file or directory"), 1)
+        << run.err;
+    if (!previous.empty()) {
+      EXPECT_EQ(run.out, previous) << "the same results with " << jobs << " jobs";
+    }
+    previous = run.out;
+  }
+  const ProgramRun json = RunProgram(kAnalyse, {"--format", "jsonl", files[0], files[1]});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(LinesOf(json.out)[0].rfind("{\"file\":\"" + files[0] + "\",\"block\":0,", 0), 0u) << json.out;
 }
 
 struct ErrorCase {
@@ -177,10 +266,13 @@ TEST_F(AnalyseTest, BadInputAndBadOptionsGiveOneClearLineAndNoOutput) {
       {"bad window", {"--window", "kaiser", text}, 2, "--window: unknown window 'kaiser' (none, bartlett, hanning, hamming, blackman or 0-4)"},
       {"window out of range", {"--window=5", text}, 2, "--window: unknown window '5' (none, bartlett, hanning, hamming, blackman or 0-4)"},
       {"bad language", {"--lang", "de", text}, 2, "--lang: unknown language 'de' (fr or en)"},
-      {"bad format", {"--format", "xml", text}, 2, "--format: unknown format 'xml' (text, csv or json)"},
+      {"bad format", {"--format", "xml", text}, 2, "--format: unknown format 'xml' (text, csv, json or jsonl)"},
+      {"calibration off the range", {"--a4", "399.99", text}, 2, "--a4: not a frequency from 400 to 480 Hz with at most two decimals '399.99'"},
+      {"calibration too precise", {"--a4=440.125", text}, 2, "--a4: not a frequency from 400 to 480 Hz with at most two decimals '440.125'"},
+      {"chart of two files", {"--chart", "c.svg", text, empty}, 2, "--chart draws one FILE, not 2"},
+      {"chart of another kind", {"--chart", "c.jpg", text}, 2, "--chart: the picture's name ends in .svg or .png ('c.jpg')"},
       {"missing value", {text, "--window"}, 2, "--window: missing value"},
       {"value on a flag", {"--raw=yes", text}, 2, "--raw: takes no value"},
-      {"two files", {text, empty}, 2, "only one FILE may be given ('" + text + "' and '" + empty + "')"},
       {"no file", {"--raw"}, 2, "no FILE given"},
       {"listing with a file", {"--list-devices", text}, 2, "--list-devices goes alone ('" + text + "' given with it)"},
       {"listing with --live", {"--live", "--list-devices"}, 2, "--list-devices goes alone ('--live' given with it)"},
@@ -213,10 +305,67 @@ TEST_F(AnalyseTest, ADoubleDashEndsTheOptionsAndAFailedWriteEndsTheRunInOneLine)
   EXPECT_FALSE(std::getline(errors, line)) << line;
 }
 
+// A tone, silence, another tone: the SVG chart, parsed, has a point for each
+// usable block, the names of both notes and the median deviation of each;
+// the PNG chart is a picture of the same size.
+TEST_F(AnalyseTest, TheIntonationChartHasAPointPerUsableBlockAndNamesTheNotes) {
+  const std::string a = directory.File("a.wav");
+  const std::string d = directory.File("d.wav");
+  WriteToneFile(a, {SF_FORMAT_RAW | SF_FORMAT_PCM_U8, 8000, 1, 1.0, 440, 0.5});
+  WriteToneFile(d, {SF_FORMAT_RAW | SF_FORMAT_PCM_U8, 8000, 1, 1.0, 293.66, 0.5});
+  std::vector<std::uint8_t> bytes;
+  for (const std::string& part : {a, std::string(), d}) {
+    std::ifstream file(part, std::ios::binary);
+    std::vector<std::uint8_t> samples(part.empty() ? 8000 : 0, 128);
+    if (!part.empty()) {
+      samples.assign(std::istreambuf_iterator<char>(file), {});
+    }
+    bytes.insert(bytes.end(), samples.begin(), samples.end());
+  }
+  const std::string practice = directory.File("practice.raw");
+  WriteBytes(practice, bytes);
+  const ProgramRun csv = RunProgram(kAnalyse, {"--raw", "--format", "csv", "--lang", "en", practice});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const auto lines = LinesOf(csv.out);
+  const auto usable = std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return FieldsOf(l)[2] == "1"; });
+  ASSERT_GT(usable, 10);
+  ASSERT_LT(usable, static_cast<long>(lines.size()) - 5) << "the silence leaves a gap";
+
+  const std::string svg = directory.File("chart.svg");
+  const ProgramRun chart = RunProgram(kAnalyse, {"--raw", "--lang", "en", "--chart", svg, practice});
+  ASSERT_EQ(chart.status, 0) << chart.err;
+  EXPECT_EQ(chart.out, "");
+  const ProgramRun parsed = RunProgram(
+      "python3", {"-c",
+                  "import sys, xml.etree.ElementTree as T\n"
+                  "root = T.parse(sys.argv[1]).getroot()\n"
+                  "ns = '{http://www.w3.org/2000/svg}'\n"
+                  "print(len(list(root.iter(ns + 'circle'))))\n"
+                  "texts = [''.join(t.itertext()).strip() for t in root.iter(ns + 'text')]\n"
+                  "print(sorted(t for t in texts if t in ('A4', 'D4')))\n"
+                  "print([t for t in texts if t.startswith('Median')])",
+                  svg});
+  ASSERT_EQ(parsed.status, 0) << parsed.err;
+  EXPECT_EQ(LinesOf(parsed.out), (std::vector<std::string>{std::to_string(usable), "['A4', 'D4']",
+                                                            "['Median deviation:  A4 0 c  D4 0 c']"}))
+      << parsed.out;
+
+  const std::string png = directory.File("chart.png");
+  ASSERT_EQ(RunProgram(kAnalyse, {"--raw", "--chart", png, practice}).status, 0);
+  const ProgramRun size = RunProgram(
+      "python3", {"-c",
+                  "import struct, sys\n"
+                  "data = open(sys.argv[1], 'rb').read()\n"
+                  "assert data[:8] == b'\\x89PNG\\r\\n\\x1a\\n'\n"
+                  "print(*struct.unpack('>II', data[16:24]))",
+                  png});
+  EXPECT_EQ(size.out, "1200 600\n") << size.err;
+}
+
 TEST_F(AnalyseTest, HelpAndVersion) {
   const ProgramRun help = RunProgram(kAnalyse, {"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: tonvelle-analyse [OPTIONS] FILE\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("Usage: tonvelle-analyse [OPTIONS] FILE...\n", 0), 0u);
   const ProgramRun version = RunProgram(kAnalyse, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "tonvelle-analyse 1.1\n");

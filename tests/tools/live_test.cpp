@@ -66,7 +66,7 @@ TEST_F(LiveTest, AToneFlowingIntoTheDefaultSourceIsA4WithNoCents) {
   ASSERT_EQ(run.status, 0) << run.err;
   const auto lines = LinesOf(run.out);
   ASSERT_EQ(lines.size(), 17u) << run.out;
-  EXPECT_EQ(lines[0], "block,time_s,usable,lines,cents,note,octave,offset_cents,freq_hz,line_freqs_hz");
+  EXPECT_EQ(lines[0], "block,time_s,usable,lines,cents,note,octave,deviation_cents,freq_hz,line_freqs_hz,level_dbfs");
   // Once the tone flows every block is A4; allow the first few for it to start.
   const std::vector<std::string> settled(lines.begin() + 9, lines.end());
   EXPECT_EQ(CountA4(settled), 8) << run.out;
