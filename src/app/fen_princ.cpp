@@ -7,6 +7,7 @@
 #include "texts/texts.h"
 
 #include <QCloseEvent>
+#include <QShortcut>
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -38,11 +39,12 @@ QToolButton* FlagButton(QWidget* parent, const QRect& geometry, const QPixmap& g
 
 }  // namespace
 
-TFenPrinc::TFenPrinc(std::unique_ptr<SoundInput> entree, const QString& adresse)
+TFenPrinc::TFenPrinc(std::unique_ptr<SoundInput> entree, const QString& adresse, const Reglages& reglages)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint),
       entree_(std::move(entree)),
-      adresse_(adresse) {
+      adresse_(adresse),
+      reglages_(reglages) {
   setWindowTitle("Tonvelle");
   setWindowIcon(TunerIcon());
   setFixedSize(883, 664);
@@ -50,6 +52,7 @@ TFenPrinc::TFenPrinc(std::unique_ptr<SoundInput> entree, const QString& adresse)
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
   CreerControles();
+  CreerRaccourcis();
   vues_ = {{&Courbe->Canvas(), Courbe->Width(), Courbe->Height()},
            {&Frequences->Canvas(), Frequences->Width(), Frequences->Height()},
            {&Note->Canvas(), Note->Width(), Note->Height()},
@@ -119,7 +122,7 @@ void TFenPrinc::CreerControles() {
   groupeDrapeaux_->setExclusive(true);
   groupeDrapeaux_->addButton(BoutonFr);
   groupeDrapeaux_->addButton(BoutonEn);
-  BoutonFr->setChecked(true);
+  (reglages_.English ? BoutonEn : BoutonFr)->setChecked(true);
   connect(BoutonFr, &QToolButton::clicked, this, [this] { BoutonFrClick(); });
   connect(BoutonEn, &QToolButton::clicked, this, [this] { BoutonEnClick(); });
 }
@@ -132,9 +135,19 @@ void TFenPrinc::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
 }
 
+// Ctrl+Q closes the window as its close button does; Alt+F and Alt+E press the
+// flags, which never take the focus from the list.
+void TFenPrinc::CreerRaccourcis() {
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this, [this] { close(); });
+  connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F), this), &QShortcut::activated, BoutonFr,
+          &QToolButton::click);
+  connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_E), this), &QShortcut::activated, BoutonEn,
+          &QToolButton::click);
+}
+
 void TFenPrinc::FormShow() {
   ChangeLangue(BoutonEn->isChecked());
-  NumFenetrage = 2;
+  NumFenetrage = reglages_.Fenetrage;
   {
     const QSignalBlocker programChange(ChoixApod);
     ChoixApod->setCurrentRow(NumFenetrage);
@@ -152,13 +165,22 @@ void TFenPrinc::FormShow() {
       OnResultsShown();
     }
   };
-  TacheTrtSon = std::make_unique<TrtSon>(mainThread_, *transfert_, NumFenetrage, affichage);
+  TacheTrtSon = std::make_unique<TrtSon>(mainThread_, *transfert_, NumFenetrage, affichage, reglages_.Diapason);
   TacheTrtSon->Start();
 }
 
 void TFenPrinc::ChoixApodClick() {
   if (ChoixApod->currentRow() >= 0) {
     NumFenetrage = ChoixApod->currentRow();
+    ChoixFait();
+  }
+}
+
+void TFenPrinc::ChoixFait() {
+  reglages_.English = BoutonEn->isChecked();
+  reglages_.Fenetrage = NumFenetrage;
+  if (OnChoice) {
+    OnChoice(reglages_);
   }
 }
 
@@ -180,9 +202,15 @@ void TFenPrinc::Label2Click() {
   }
 }
 
-void TFenPrinc::BoutonEnClick() { ChangeLangue(BoutonEn->isChecked()); }
+void TFenPrinc::BoutonEnClick() {
+  ChangeLangue(BoutonEn->isChecked());
+  ChoixFait();
+}
 
-void TFenPrinc::BoutonFrClick() { ChangeLangue(BoutonEn->isChecked()); }
+void TFenPrinc::BoutonFrClick() {
+  ChangeLangue(BoutonEn->isChecked());
+  ChoixFait();
+}
 
 void TFenPrinc::ChangeLangue(bool English) {
   const LanguageTexts& texts = TextsOf(English ? Language::English : Language::French);
@@ -202,6 +230,7 @@ void TFenPrinc::ChangeLangue(bool English) {
   Label2->setToolTip(Text(texts.hintLink));
   Textes.TexteInexploitable = Text(texts.unusable);
   Textes.TexteRaies = Text(texts.linesPrefix);
+  NommerControles(English ? Language::English : Language::French);
 
   TCanvas& canvas = Note->Canvas();
   canvas.Font = Note->BoxFont;
@@ -234,6 +263,18 @@ void TFenPrinc::Arreter() {
   // The capture thread gives the sound input back on its way out.
   for (Thread* tache : Taches()) {
     tache->WaitFor();
+  }
+}
+
+// The names and descriptions that screen readers give the controls, in the language shown.
+void TFenPrinc::NommerControles(Language langue) {
+  QWidget* const controles[kControlCount] = {Courbe, Frequences, LabelFreq, ChoixApod, LabelApod,
+                                                   Note,   Label2,     AfFreqInf, AfFreqPrecise, AfFreqSup,
+                                                   Label3, Label4,     BoutonFr,  BoutonEn};
+  const auto& textes = AccessibleTextsOf(langue);
+  for (int i = 0; i < kControlCount; ++i) {
+    controles[i]->setAccessibleName(Text(textes[i].name));
+    controles[i]->setAccessibleDescription(Text(textes[i].description));
   }
 }
 

@@ -11,6 +11,7 @@
 #include "app/qt_main_thread.h"
 #include "display/views.h"
 #include "platform/sound_input.h"
+#include "texts/texts.h"
 
 #include <QButtonGroup>
 #include <QListWidget>
@@ -24,10 +25,19 @@
 
 namespace tonvelle {
 
+// What the window starts with: the language of the flags, the window function
+// of the list and the calibration of the cents scale. French, Hanning and an A
+// of 440 Hz unless the player has chosen otherwise.
+struct Reglages {
+  bool English = false;
+  std::int32_t Fenetrage = 2;
+  double Diapason = 440;
+};
+
 class TFenPrinc : public QWidget {
 public:
   // The window listens to `entree`; `adresse` is the maker's web address.
-  TFenPrinc(std::unique_ptr<SoundInput> entree, const QString& adresse);
+  TFenPrinc(std::unique_ptr<SoundInput> entree, const QString& adresse, const Reglages& reglages = {});
   ~TFenPrinc() override;
 
   // The controls, in declaration order.
@@ -56,6 +66,9 @@ public:
   // Called after each block has been shown, on the main thread; for the
   // headless picture of the window.
   std::function<void()> OnResultsShown;
+  // Called when the player chooses a language or a window function, with the
+  // choices now in force; for the settings that the next run starts with.
+  std::function<void(const Reglages&)> OnChoice;
 
   // Stops both worker threads and waits for them, which releases the sound input;
   // no display routine runs afterwards. Closing the window asks for the stop
@@ -71,6 +84,9 @@ private:
   void FormShow();
   void ChoixApodClick();
   void KeepWindowInUseSelected();
+  void NommerControles(Language langue);
+  void CreerRaccourcis();
+  void ChoixFait();
   void Label2Click();
   void BoutonEnClick();
   void BoutonFrClick();
@@ -79,6 +95,7 @@ private:
 
   std::unique_ptr<SoundInput> entree_;
   QString adresse_;
+  Reglages reglages_;
   bool montree_ = false;
   QButtonGroup* groupeDrapeaux_;
   VuesAffichage vues_;

@@ -3,6 +3,7 @@
 #include "app/fen_princ.h"
 #include "app/picture_file.h"
 #include "app/pictures.h"
+#include "app/settings_file.h"
 #include "app/window_options.h"
 #include "platform/capture_device.h"
 #include "platform/pulse_source.h"
@@ -132,7 +133,23 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName("Tonvelle");
   QApplication::setDesktopFileName(TONVELLE_APP_ID);
   QApplication::setWindowIcon(TunerIcon());
-  TFenPrinc FenPrinc(SoundInputFor(options), QString::fromUtf8(TONVELLE_WEB_ADDRESS));
+  // A picture shows the first start's choices, and leaves the settings alone.
+  const bool remembers = options.screenshot.empty();
+  SettingsFile settings(SettingsFile::DefaultPath());
+  Reglages reglages = remembers ? settings.Load() : Reglages{};
+  if (options.a4) {
+    reglages.Diapason = *options.a4;
+    if (remembers) {
+      settings.Save(reglages);
+    }
+  }
+  if (options.english) {
+    reglages.English = *options.english;
+  }
+  TFenPrinc FenPrinc(SoundInputFor(options), QString::fromUtf8(TONVELLE_WEB_ADDRESS), reglages);
+  if (remembers) {
+    FenPrinc.OnChoice = [&settings](const Reglages& choices) { settings.Save(choices); };
+  }
   CloseOnStopSignals(FenPrinc);
   std::string pictureFailure;
   if (!options.screenshot.empty()) {

@@ -12,11 +12,17 @@ const char* const kWindowUsage =
     "                       pace) instead of the sound input\n"
     "  --device NAME        listen to this PulseAudio source instead of the default\n"
     "                       input (tonvelle-analyse --list-devices lists them)\n"
+    "  --lang fr|en         the language of the texts for this run (default: the\n"
+    "                       one last chosen with the flags, French at first)\n"
+    "  --a4 HZ              the frequency of A4, 400 to 480, kept for the next\n"
+    "                       runs (default: the one last given, 440 at first)\n"
     "  --screenshot OUT.png without a display: let --blocks blocks through, write a\n"
     "                       picture of the window to OUT.png and exit\n"
     "  --blocks N           blocks to let through before the picture (default: 8)\n"
     "  --help               show this help and exit\n"
-    "  --version            show the version and exit\n";
+    "  --version            show the version and exit\n"
+    "Keys: the arrows choose the window function, Alt+F and Alt+E the language,\n"
+    "Ctrl+Q closes the window.\n";
 
 WindowOptions ParseWindowOptions(const std::vector<std::string>& arguments) {
   WindowOptions options;
@@ -34,6 +40,14 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--screenshot") {
       options.screenshot = line.Value();
       screenshotGiven = true;
+    } else if (name == "--lang") {
+      const std::string language = line.Value();
+      if (language != "fr" && language != "en") {
+        throw UsageError("--lang: unknown language '" + language + "' (fr or en)");
+      }
+      options.english = language == "en";
+    } else if (name == "--a4") {
+      options.a4 = line.CalibrationValue();
     } else if (name == "--blocks") {
       options.blocks = line.CountValue();
       blocksGiven = true;

@@ -3,6 +3,7 @@
 
 #include "platform/command_line.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ struct WindowOptions {
   std::string device;      // a named sound source; empty: the default input
   std::string screenshot;  // write a picture of the window here and exit
   long long blocks = 8;    // blocks to show before the picture is taken
+  std::optional<bool> english;  // the language for this run; otherwise the one last chosen
+  std::optional<double> a4;     // the calibration, kept for the next runs; otherwise the one last given
   bool help = false;
   bool version = false;
 };

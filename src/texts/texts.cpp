@@ -38,6 +38,40 @@ constexpr LanguageTexts kEnglish{
     {"C", "", "D", "", "E", "F", "", "G", "", "A", "", "B"},
 };
 
+constexpr std::array<AccessibleText, kControlCount> kFrenchAccessible{{
+    {"Signal d'entrée", "Le bloc de son analysé, un point par échantillon"},
+    {"Spectre", "Le spectre du bloc jusqu'à 5 kHz, ses raies en rouge"},
+    {"Raies", "Les fréquences des raies du spectre, ou l'état du signal"},
+    {"Fonction de fenêtrage", "La pondération des blocs avant leur spectre ; les flèches en changent"},
+    {"Fenêtrage", "Titre de la liste des fonctions de fenêtrage"},
+    {"Règle des notes", "Les noms des notes, un point par cent, la note jouée sous la ligne rouge"},
+    {"Site Internet", "Ouvre le site Internet dans le navigateur"},
+    {"Fréquence inférieure", "La fréquence un cent plus bas que la note jouée"},
+    {"Fréquence précise", "La fréquence de la note jouée, en hertz"},
+    {"Fréquence supérieure", "La fréquence un cent plus haut que la note jouée"},
+    {"Droits d'auteur", "Le titulaire des droits"},
+    {"Version", "La version de l'accordeur"},
+    {"Français", "Tous les textes en français (Alt+F)"},
+    {"Anglais", "Tous les textes en anglais (Alt+E)"},
+}};
+
+constexpr std::array<AccessibleText, kControlCount> kEnglishAccessible{{
+    {"Input signal", "The block of sound being analysed, one point per sample"},
+    {"Spectrum", "The block's spectrum up to 5 kHz, its lines in red"},
+    {"Lines", "The frequencies of the spectral lines, or the state of the signal"},
+    {"Windowing function", "How each block is weighted before its spectrum; the arrow keys change it"},
+    {"Windowing", "Title of the list of windowing functions"},
+    {"Note ruler", "The note names, one point per cent, the note played under the red line"},
+    {"Web site", "Opens the web site in the browser"},
+    {"Lower frequency", "The frequency one cent below the note played"},
+    {"Accurate frequency", "The frequency of the note played, in hertz"},
+    {"Upper frequency", "The frequency one cent above the note played"},
+    {"Copyright", "Who holds the rights"},
+    {"Version", "The tuner's version"},
+    {"French", "Every text in French (Alt+F)"},
+    {"English", "Every text in English (Alt+E)"},
+}};
+
 constexpr ReportTexts kFrenchReport{"Signal non exploitable", "trop faible"};
 constexpr ReportTexts kEnglishReport{"Unusable signal", "too quiet"};
 
@@ -45,6 +79,10 @@ constexpr ReportTexts kEnglishReport{"Unusable signal", "too quiet"};
 
 const LanguageTexts& TextsOf(Language language) {
   return language == Language::English ? kEnglish : kFrench;
+}
+
+const std::array<AccessibleText, kControlCount>& AccessibleTextsOf(Language language) {
+  return language == Language::English ? kEnglishAccessible : kFrenchAccessible;
 }
 
 const ReportTexts& ReportTextsOf(Language language) {

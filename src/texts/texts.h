@@ -26,6 +26,16 @@ struct LanguageTexts {
 
 const LanguageTexts& TextsOf(Language language);
 
+// What screen readers say of each control of the window, in the order the
+// window declares them: Courbe, Frequences, LabelFreq, ChoixApod, LabelApod,
+// Note, Label2, AfFreqInf, AfFreqPrecise, AfFreqSup, Label3, Label4, BoutonFr, BoutonEn.
+struct AccessibleText {
+  std::string_view name;
+  std::string_view description;
+};
+constexpr int kControlCount = 14;
+const std::array<AccessibleText, kControlCount>& AccessibleTextsOf(Language language);
+
 // The texts of tonvelle-analyse's own reports, which the window does not show.
 struct ReportTexts {
   std::string_view unusable;  // a block without a usable pitch

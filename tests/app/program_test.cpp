@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 
 namespace tonvelle::test {
@@ -44,6 +45,8 @@ TEST(TunerProgram, ABadCommandLineOrRecordingGivesOneLineAndNoWindow) {
       {{"--screenshot", ""}, 2, "tonvelle: --screenshot: no file name given"},
       {{"--", "--input", notSound}, 2, "tonvelle: unexpected argument '--input'"},
       {{"--input", fifo}, 1, "tonvelle: " + fifo + ": not a regular file"},
+      {{"--lang", "de"}, 2, "tonvelle: --lang: unknown language 'de' (fr or en)"},
+      {{"--a4", "481"}, 2, "tonvelle: --a4: not a frequency from 400 to 480 Hz with at most two decimals '481'"},
       {{"--input", directory.File("missing.wav")}, 1, "tonvelle: " + directory.File("missing.wav") + ": No such file or directory"},
       {{"--input", notSound}, 1, "tonvelle: " + notSound + ": not a sound file (unknown format)"},
   };
@@ -87,6 +90,27 @@ TEST(TunerProgram, APictureGoesUnderItsNameByteForByteAndAFailedOneIsToldInOneLi
   run = RunProgram(kTuner, {"--input", tone, "--screenshot", "/dev/full", "--blocks", "1"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "tonvelle: /dev/full: cannot write the picture (No space left on device)\n");
+}
+
+TEST(TunerProgram, ADamagedSettingsFileIsToldOnceAndTheCalibrationGivenIsKept) {
+  TemporaryDirectory directory;
+  const std::string tone = ToneFile(directory);
+  const std::string config = directory.File("config");
+  std::filesystem::create_directories(config + "/tonvelle");
+  const std::string settings = config + "/tonvelle/tonvelle.conf";
+  WriteBytes(settings, {'w', 'i', 'n', 'd', 'o', 'w', '=', '7', '\n'});
+  BackgroundProgram tuner("env", {"XDG_CONFIG_HOME=" + config, kTuner, "--input", tone, "--a4", "442"},
+                          directory.File("out"), directory.File("err"));
+  QTest::qWait(1000);
+  tuner.Signal(SIGTERM);
+  EXPECT_EQ(tuner.Wait(5), 0);
+  std::ifstream errors(directory.File("err"));
+  const std::string told((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(told, "tonvelle: " + settings + ": damaged or unreadable settings, ignored (the next choice rewrites them)\n");
+  std::ifstream kept(settings);
+  const std::string rewritten((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+  EXPECT_NE(rewritten.find("a4=442"), std::string::npos) << rewritten;
+  EXPECT_NE(rewritten.find("language=fr"), std::string::npos) << rewritten;
 }
 
 TEST(TunerProgram, WithoutADisplayItSaysSoInOneLine) {

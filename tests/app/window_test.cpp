@@ -1,6 +1,7 @@
 // The main window, headless: its layout, its start-up, the two languages, the
 // list, the flags, the link, and the end of the run.
 #include "app/fen_princ.h"
+#include "app/settings_file.h"
 #include "platform/capture_device.h"
 #include "platform/replay_source.h"
 #include "support/sound_files.h"
@@ -15,6 +16,7 @@
 #include <sndfile.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 
 namespace tonvelle::test {
@@ -278,6 +280,90 @@ TEST_F(WindowTest, TheListAlwaysHighlightsTheWindowFunctionInUse) {
     act();
     EXPECT_EQ(selectedRows(), std::vector<int>{FenPrinc->NumFenetrage.load()}) << attempt;
     EXPECT_EQ(FenPrinc->NumFenetrage, 2) << attempt;
+  }
+}
+
+TEST_F(WindowTest, StartsWithTheChoicesItIsGivenAndReportsEveryNewOne) {
+  FenPrinc = std::make_unique<TFenPrinc>(std::make_unique<CaptureDevice>(nullptr), kAddress, Reglages{true, 4, 442});
+  std::vector<std::pair<bool, int>> choices;
+  FenPrinc->OnChoice = [&](const Reglages& r) { choices.emplace_back(r.English, r.Fenetrage); };
+  FenPrinc->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(FenPrinc.get()));
+  EXPECT_TRUE(FenPrinc->BoutonEn->isChecked());
+  EXPECT_EQ(FenPrinc->LabelApod->Caption(), "Windowing");
+  EXPECT_EQ(FenPrinc->NumFenetrage, 4);
+  EXPECT_EQ(FenPrinc->ChoixApod->currentRow(), 4);
+  EXPECT_TRUE(choices.empty()) << "starting is no choice";
+
+  QListWidget& list = *FenPrinc->ChoixApod;
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(1)).center());
+  QTest::mouseClick(FenPrinc->BoutonFr, Qt::LeftButton);
+  EXPECT_EQ(choices, (std::vector<std::pair<bool, int>>{{true, 1}, {false, 1}}));
+}
+
+TEST_F(WindowTest, EveryControlHasAnAccessibleNameAndDescriptionInTheLanguageShown) {
+  Show();
+  const QWidget* controls[] = {FenPrinc->Courbe,        FenPrinc->Frequences, FenPrinc->LabelFreq, FenPrinc->ChoixApod,
+                               FenPrinc->LabelApod,     FenPrinc->Note,       FenPrinc->Label2,    FenPrinc->AfFreqInf,
+                               FenPrinc->AfFreqPrecise, FenPrinc->AfFreqSup,  FenPrinc->Label3,    FenPrinc->Label4,
+                               FenPrinc->BoutonFr,      FenPrinc->BoutonEn};
+  QStringList french;
+  for (const QWidget* control : controls) {
+    EXPECT_FALSE(control->accessibleName().isEmpty());
+    EXPECT_FALSE(control->accessibleDescription().isEmpty());
+    french << control->accessibleName();
+  }
+  EXPECT_EQ(FenPrinc->ChoixApod->accessibleName(), QString::fromUtf8("Fonction de fenêtrage"));
+  FenPrinc->ChangeLangue(true);
+  EXPECT_EQ(FenPrinc->ChoixApod->accessibleName(), "Windowing function");
+  EXPECT_EQ(FenPrinc->BoutonEn->accessibleName(), "English");
+}
+
+TEST_F(WindowTest, KeysSwitchTheLanguageWithoutTakingTheFocusAndCtrlQCloses) {
+  Show();
+  FenPrinc->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(FenPrinc.get()));
+  ASSERT_EQ(QApplication::focusWidget(), FenPrinc->ChoixApod);
+  QTest::keyClick(FenPrinc->ChoixApod, Qt::Key_E, Qt::AltModifier);
+  EXPECT_TRUE(FenPrinc->BoutonEn->isChecked());
+  EXPECT_EQ(FenPrinc->LabelApod->Caption(), "Windowing");
+  EXPECT_EQ(QApplication::focusWidget(), FenPrinc->ChoixApod);
+  QTest::keyClick(FenPrinc->ChoixApod, Qt::Key_F, Qt::AltModifier);
+  EXPECT_EQ(FenPrinc->LabelApod->Caption(), QString::fromUtf8("Fenêtrage"));
+  QTest::keyClick(FenPrinc->ChoixApod, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(FenPrinc->isVisible());
+}
+
+TEST(Settings, ComeBackAsSavedAndADamagedFileIsToldOnceThenRewritten) {
+  TemporaryDirectory directory;
+  const QString path = QString::fromStdString(directory.File("config/tonvelle/tonvelle.conf"));
+  SettingsFile file(path);
+  ::testing::internal::CaptureStderr();
+  const Reglages first = file.Load();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "no file yet is no damage";
+  EXPECT_FALSE(first.English);
+  EXPECT_EQ(first.Fenetrage, 2);
+  EXPECT_EQ(first.Diapason, 440);
+
+  file.Save({true, 4, 441.5});
+  const Reglages saved = file.Load();
+  EXPECT_TRUE(saved.English);
+  EXPECT_EQ(saved.Fenetrage, 4);
+  EXPECT_EQ(saved.Diapason, 441.5);
+
+  for (const char* damage : {"language=de\n", "[General]\nwindow=9\n", "[General]\na4=-1\n", "\x01\xff[[[=\n"}) {
+    WriteBytes(path.toStdString(), std::vector<std::uint8_t>(damage, damage + std::strlen(damage)));
+    ::testing::internal::CaptureStderr();
+    const Reglages ignored = file.Load();
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told, "tonvelle: " + path.toStdString() +
+                        ": damaged or unreadable settings, ignored (the next choice rewrites them)\n")
+        << damage;
+    EXPECT_EQ(ignored.Fenetrage, 2) << damage;
+    file.Save({false, 3, 440});
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(file.Load().Fenetrage, 3) << damage;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << damage;
   }
 }
 

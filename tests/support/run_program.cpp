@@ -24,15 +24,20 @@ std::string ReadWhole(const std::string& path) {
   return text.str();
 }
 
-// Programs run as in a desktop session, which has a runtime directory; without
-// one, Qt would remark on it on standard error.
-void EnsureRuntimeDirectory() {
+// Programs run as in a desktop session, which has a runtime directory (without
+// one, Qt would remark on it on standard error), and never with the user's own
+// settings: a configuration directory of the tests' own.
+void EnsureSessionDirectories() {
   static const bool ensured = [] {
+    const std::string user = std::to_string(::getuid());
     if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
-      const std::string directory = "/tmp/tonvelle-test-runtime-" + std::to_string(::getuid());
+      const std::string directory = "/tmp/tonvelle-test-runtime-" + user;
       ::mkdir(directory.c_str(), 0700);
       ::setenv("XDG_RUNTIME_DIR", directory.c_str(), 1);
     }
+    const std::string config = "/tmp/tonvelle-test-config-" + user;
+    ::mkdir(config.c_str(), 0700);
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     return true;
   }();
   (void)ensured;
@@ -42,7 +47,7 @@ void EnsureRuntimeDirectory() {
 
 pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments, const std::string& outPath,
             const std::string& errPath, const std::string& input) {
-  EnsureRuntimeDirectory();
+  EnsureSessionDirectories();
   const pid_t child = ::fork();
   if (child == 0) {
     const int in = ::open(input.empty() ? "/dev/null" : input.c_str(), O_RDONLY);

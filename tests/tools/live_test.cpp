@@ -173,7 +173,7 @@ TEST(LiveWithoutServer, SaysSoOnceAndAnalysesSilentBlocksMeanwhile) {
   EXPECT_EQ(run.status, 0);
   const auto lines = LinesOf(run.out);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[1], "0,0.000,0,0,,,,,,");
+  EXPECT_EQ(lines[1], "0,0.000,0,0,,,,,,,0.0") << "a missing input hands over bytes of 0, full scale";
   const auto messages = LinesOf(run.err);
   ASSERT_EQ(messages.size(), 1u) << run.err;
   EXPECT_EQ(messages[0].rfind("tonvelle-analyse: sound input 'default': cannot be opened (", 0), 0u) << run.err;
