@@ -25,9 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NumFenetrage = window;
     analysis->AnalyserBloc();
     for (Language language : {Language::French, Language::English}) {
-      const BlockResult result = ResultOf(window, *analysis, language);
-      for (OutputFormat format : {OutputFormat::Text, OutputFormat::Csv, OutputFormat::Json}) {
-        FormatResult(result, format, language);
+      const BlockResult result = ResultOf(window, *analysis, Echantillons, language);
+      for (OutputFormat format : {OutputFormat::Text, OutputFormat::Csv, OutputFormat::Json, OutputFormat::Jsonl}) {
+        FormatResult(result, {format, language, true}, "fuzz.wav", window == 0);
       }
     }
   }

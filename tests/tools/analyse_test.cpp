@@ -362,6 +362,14 @@ TEST_F(AnalyseTest, TheIntonationChartHasAPointPerUsableBlockAndNamesTheNotes) {
   EXPECT_EQ(size.out, "1200 600\n") << size.err;
 }
 
+TEST(PeakLevel, SilenceFullScaleAndTheQuietThreshold) {
+  EXPECT_TRUE(std::isinf(PeakLevel(ConstantBlock(128))));
+  EXPECT_EQ(PeakLevel(RepeatedBlock({128, 0})), 0.0);               // the lowest byte is full scale
+  EXPECT_NEAR(PeakLevel(RepeatedBlock({128, 255})), -0.068, 0.001);  // the highest is a step below
+  EXPECT_NEAR(PeakLevel(RepeatedBlock({128, 132})), -30.1, 0.05);   // 4 steps: just below -30 dBFS
+  EXPECT_GT(PeakLevel(RepeatedBlock({128, 133})), kQuietLevel);
+}
+
 TEST_F(AnalyseTest, HelpAndVersion) {
   const ProgramRun help = RunProgram(kAnalyse, {"--help"});
   EXPECT_EQ(help.status, 0);

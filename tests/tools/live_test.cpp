@@ -130,6 +130,20 @@ TEST_F(LiveTest, AStopSignalEndsTheRunInEveryStateOfTheServer) {
   }
 }
 
+TEST_F(LiveTest, AJsonDocumentIsClosedWhenCtrlCEndsTheRun) {
+  server.Play(tone);
+  const std::string out = directory.File("live.json");
+  BackgroundProgram live(kAnalyse, {"--live", "--format", "json", "--a4", "442"}, out, directory.File("live.err"));
+  std::this_thread::sleep_for(1500ms);
+  live.Signal(SIGINT);
+  ASSERT_EQ(live.Wait(5), 0);
+  const ProgramRun parsed = RunProgram(
+      "python3", {"-c", "import json,sys; d=json.load(open(sys.argv[1])); print(d['settings']['source'], "
+                        "d['settings']['a4_hz'], len(d['blocks']) > 3)",
+                  out});
+  EXPECT_EQ(parsed.out, "live 442.0 True\n") << ReadFile(out) << parsed.err;
+}
+
 TEST_F(LiveTest, AFailedWriteEndsTheRunWithOneLine) {
   const std::string err = directory.File("live.err");
   BackgroundProgram live(kAnalyse, {"--live"}, "/dev/full", err);
