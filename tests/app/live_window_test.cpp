@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace tonvelle::test {
@@ -16,13 +14,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string kTuner = TONVELLE_WINDOW;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 class LiveWindowTest : public ::testing::Test {
 protected:

@@ -16,7 +16,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sys/stat.h>
 
 namespace tonvelle::test {
@@ -104,11 +103,8 @@ TEST(TunerProgram, ADamagedSettingsFileIsToldOnceAndTheCalibrationGivenIsKept) {
   QTest::qWait(1000);
   tuner.Signal(SIGTERM);
   EXPECT_EQ(tuner.Wait(5), 0);
-  std::ifstream errors(directory.File("err"));
-  const std::string told((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(told, "tonvelle: " + settings + ": damaged or unreadable settings, ignored (the next choice rewrites them)\n");
-  std::ifstream kept(settings);
-  const std::string rewritten((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(ReadFile(directory.File("err")), "tonvelle: " + settings + ": damaged or unreadable settings, ignored (the next choice rewrites them)\n");
+  const std::string rewritten = ReadFile(settings);
   EXPECT_NE(rewritten.find("a4=442"), std::string::npos) << rewritten;
   EXPECT_NE(rewritten.find("language=fr"), std::string::npos) << rewritten;
 }

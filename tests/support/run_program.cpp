@@ -17,13 +17,6 @@ namespace tonvelle::test {
 
 namespace {
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 // Programs run as in a desktop session, which has a runtime directory (without
 // one, Qt would remark on it on standard error), and never with the user's own
 // settings: a configuration directory of the tests' own.
@@ -90,8 +83,8 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
 
   ProgramRun run;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadWhole(outPath);
-  run.err = ReadWhole(errPath);
+  run.out = ReadFile(outPath);
+  run.err = ReadFile(errPath);
   std::remove(outPath.c_str());
   std::remove(errPath.c_str());
   ::rmdir(directory);
@@ -117,6 +110,13 @@ int BackgroundProgram::Wait(int seconds) {
 }
 
 void BackgroundProgram::Signal(int signal) { ::kill(pid_, signal); }
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
 
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;

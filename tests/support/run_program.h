@@ -44,6 +44,9 @@ private:
   pid_t pid_ = -1;
 };
 
+// The whole of a file, as it is; empty if it cannot be read.
+std::string ReadFile(const std::string& path);
+
 // The lines of a text, without their newlines.
 std::vector<std::string> LinesOf(const std::string& text);
 

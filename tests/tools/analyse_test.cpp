@@ -298,30 +298,20 @@ TEST_F(AnalyseTest, ADoubleDashEndsTheOptionsAndAFailedWriteEndsTheRunInOneLine)
   const std::string err = directory.File("err");
   BackgroundProgram full(kAnalyse, {"--", odd}, "/dev/full", err);
   EXPECT_EQ(full.Wait(10), 1);
-  std::ifstream errors(err);
-  std::string line;
-  std::getline(errors, line);
-  EXPECT_EQ(line, "tonvelle-analyse: cannot write the results (No space left on device)");
-  EXPECT_FALSE(std::getline(errors, line)) << line;
+  EXPECT_EQ(ReadFile(err), "tonvelle-analyse: cannot write the results (No space left on device)\n");
 }
 
 // A tone, silence, another tone: the SVG chart, parsed, has a point for each
 // usable block, the names of both notes and the median deviation of each;
 // the PNG chart is a picture of the same size.
 TEST_F(AnalyseTest, TheIntonationChartHasAPointPerUsableBlockAndNamesTheNotes) {
-  const std::string a = directory.File("a.wav");
-  const std::string d = directory.File("d.wav");
+  const std::string a = directory.File("a.raw");
+  const std::string d = directory.File("d.raw");
   WriteToneFile(a, {SF_FORMAT_RAW | SF_FORMAT_PCM_U8, 8000, 1, 1.0, 440, 0.5});
   WriteToneFile(d, {SF_FORMAT_RAW | SF_FORMAT_PCM_U8, 8000, 1, 1.0, 293.66, 0.5});
-  std::vector<std::uint8_t> bytes;
-  for (const std::string& part : {a, std::string(), d}) {
-    std::ifstream file(part, std::ios::binary);
-    std::vector<std::uint8_t> samples(part.empty() ? 8000 : 0, 128);
-    if (!part.empty()) {
-      samples.assign(std::istreambuf_iterator<char>(file), {});
-    }
-    bytes.insert(bytes.end(), samples.begin(), samples.end());
-  }
+  const std::string silence(8000, '\x80');
+  const std::string sound = ReadFile(a) + silence + ReadFile(d);
+  const std::vector<std::uint8_t> bytes(sound.begin(), sound.end());
   const std::string practice = directory.File("practice.raw");
   WriteBytes(practice, bytes);
   const ProgramRun csv = RunProgram(kAnalyse, {"--raw", "--format", "csv", "--lang", "en", practice});

@@ -9,9 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <csignal>
-#include <fstream>
 #include <numbers>
-#include <sstream>
 #include <thread>
 
 namespace tonvelle::test {
@@ -20,13 +18,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string kAnalyse = TONVELLE_ANALYSE;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 // 40 s of 440 Hz as raw 8-bit samples at 8000 Hz.
 std::string WriteTone(const TemporaryDirectory& directory) {
