@@ -433,6 +433,22 @@ TEST_F(WindowTest, AToneShowsItsNoteAndReadoutsAndTheBoxesKeepTheirPictures) {
   }
 }
 
+TEST_F(WindowTest, ACalibratedTunerCentresItsOwnAAndReadsItsFrequency) {
+  TemporaryDirectory directory;
+  FenPrinc = std::make_unique<TFenPrinc>(std::make_unique<CaptureDevice>(std::make_unique<ReplaySource>(
+                                             ToneFile(directory, 442))),
+                                         kAddress, Reglages{false, 2, 442});
+  FenPrinc->OnResultsShown = [this] { ++shown; };
+  FenPrinc->show();
+  for (int i = 0; i < 300 && shown < 4; ++i) {
+    QTest::qWait(10);
+  }
+  ASSERT_GE(shown, 4);
+  EXPECT_EQ(FenPrinc->AfFreqPrecise->Caption(), "F= 442.00");
+  EXPECT_EQ(FenPrinc->AfFreqInf->Caption(), "F> 441.74");
+  EXPECT_EQ(FenPrinc->AfFreqSup->Caption(), "F< 442.26");
+}
+
 TEST_F(WindowTest, ClosingWhileBothThreadsRunEndsPromptlyAndNothingIsShownAfterwards) {
   TemporaryDirectory directory;
   const std::string tone = ToneFile(directory, 440);
