@@ -19,6 +19,7 @@ const char* const kWindowUsage =
     "  --screenshot OUT.png without a display: let --blocks blocks through, write a\n"
     "                       picture of the window to OUT.png and exit\n"
     "  --blocks N           blocks to let through before the picture (default: 8)\n"
+    "  --                   end of the options\n"
     "  --help               show this help and exit\n"
     "  --version            show the version and exit\n"
     "Keys: the arrows choose the window function, Alt+F and Alt+E the language,\n"

@@ -37,6 +37,7 @@ const char* const kAnalyseUsage =
     "                       output format (default: text); json is one document,\n"
     "                       jsonl one object per line\n"
     "  --quiet              no progress line on a terminal\n"
+    "  --                   end of the options: every argument after it is a FILE\n"
     "  --help               show this help and exit\n"
     "  --version            show the version and exit\n"
     "\n"
