@@ -43,11 +43,18 @@ private:
 
 class WindowTest : public ::testing::Test {
 protected:
-  void Show(std::unique_ptr<SoundInput> input = std::make_unique<CaptureDevice>(nullptr)) {
-    FenPrinc = std::make_unique<TFenPrinc>(std::move(input), kAddress);
+  void Show(std::unique_ptr<SoundInput> input = std::make_unique<CaptureDevice>(nullptr),
+            const Reglages& reglages = {}) {
+    FenPrinc = std::make_unique<TFenPrinc>(std::move(input), kAddress, reglages);
     FenPrinc->OnResultsShown = [this] { ++shown; };
     FenPrinc->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(FenPrinc.get()));
+  }
+  // Lets the window show `blocks` blocks, for at most 3 s.
+  void WaitForBlocks(int blocks) {
+    for (int i = 0; i < 300 && shown < blocks; ++i) {
+      QTest::qWait(10);
+    }
   }
   void TearDown() override {
     if (FenPrinc) {
@@ -284,11 +291,9 @@ TEST_F(WindowTest, TheListAlwaysHighlightsTheWindowFunctionInUse) {
 }
 
 TEST_F(WindowTest, StartsWithTheChoicesItIsGivenAndReportsEveryNewOne) {
-  FenPrinc = std::make_unique<TFenPrinc>(std::make_unique<CaptureDevice>(nullptr), kAddress, Reglages{true, 4, 442});
+  Show(std::make_unique<CaptureDevice>(nullptr), Reglages{true, 4, 442});
   std::vector<std::pair<bool, int>> choices;
   FenPrinc->OnChoice = [&](const Reglages& r) { choices.emplace_back(r.English, r.Fenetrage); };
-  FenPrinc->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(FenPrinc.get()));
   EXPECT_TRUE(FenPrinc->BoutonEn->isChecked());
   EXPECT_EQ(FenPrinc->LabelApod->Caption(), "Windowing");
   EXPECT_EQ(FenPrinc->NumFenetrage, 4);
@@ -417,9 +422,7 @@ std::string ToneFile(const TemporaryDirectory& directory, double frequency) {
 TEST_F(WindowTest, AToneShowsItsNoteAndReadoutsAndTheBoxesKeepTheirPictures) {
   TemporaryDirectory directory;
   Show(std::make_unique<CaptureDevice>(std::make_unique<ReplaySource>(ToneFile(directory, 440))));
-  for (int i = 0; i < 300 && shown < 4; ++i) {
-    QTest::qWait(10);
-  }
+  WaitForBlocks(4);
   ASSERT_GE(shown, 4);
   EXPECT_EQ(FenPrinc->AfFreqPrecise->Caption(), "F= 440.00");
   EXPECT_EQ(FenPrinc->AfFreqInf->Caption(), "F> 439.75");
@@ -435,14 +438,9 @@ TEST_F(WindowTest, AToneShowsItsNoteAndReadoutsAndTheBoxesKeepTheirPictures) {
 
 TEST_F(WindowTest, ACalibratedTunerCentresItsOwnAAndReadsItsFrequency) {
   TemporaryDirectory directory;
-  FenPrinc = std::make_unique<TFenPrinc>(std::make_unique<CaptureDevice>(std::make_unique<ReplaySource>(
-                                             ToneFile(directory, 442))),
-                                         kAddress, Reglages{false, 2, 442});
-  FenPrinc->OnResultsShown = [this] { ++shown; };
-  FenPrinc->show();
-  for (int i = 0; i < 300 && shown < 4; ++i) {
-    QTest::qWait(10);
-  }
+  Show(std::make_unique<CaptureDevice>(std::make_unique<ReplaySource>(ToneFile(directory, 442))),
+       Reglages{false, 2, 442});
+  WaitForBlocks(4);
   ASSERT_GE(shown, 4);
   EXPECT_EQ(FenPrinc->AfFreqPrecise->Caption(), "F= 442.00");
   EXPECT_EQ(FenPrinc->AfFreqInf->Caption(), "F> 441.74");
