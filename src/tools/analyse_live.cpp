@@ -14,6 +14,7 @@
 #include <csignal>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <pthread.h>
 #include <thread>
 
@@ -67,12 +68,18 @@ bool ServerLacks(PulseSourceList& sources, const std::string& name) {
 
 int AnalyseLive(const AnalyseOptions& options) {
   LoopMainThread mainThread;
-  PulseSourceList sources;
+  // Only a named source is looked up; the default one needs no second connection.
+  std::optional<PulseSourceList> sources;
+  if (!options.device.empty()) {
+    sources.emplace();
+  }
   const StopSignals stopSignals([&] {
-    sources.Interrupt();
+    if (sources) {
+      sources->Interrupt();
+    }
     mainThread.Stop();
   });
-  if (!options.device.empty() && ServerLacks(sources, options.device)) {
+  if (sources && ServerLacks(*sources, options.device)) {
     std::cerr << "tonvelle-analyse: no sound source named '" << options.device
               << "' (tonvelle-analyse --list-devices lists them)\n";
     return 1;
