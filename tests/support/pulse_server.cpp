@@ -119,9 +119,11 @@ bool PulseServer::SuspendSource(bool suspended) {
 
 void PulseServer::Play(const std::string& path) {
   KillAndReap(player_);
-  // With a short latency, as a microphone hands its sound on: a player that buffers
-  // seconds ahead makes the null sink render, and its monitor deliver, seconds at a time.
-  player_ = Spawn("pacat", {"--playback", "--raw", "--format=u8", "--rate=8000", "--channels=1", "--latency-msec=32", path},
+  // A quarter of a second ahead: enough that a loaded machine never lets the player
+  // run dry (a gap shifts the pitch of the block it falls in), short enough that the
+  // null sink, which renders as far ahead as its player asks, and its monitor still hand
+  // the sound on a couple of blocks at a time rather than seconds at a time.
+  player_ = Spawn("pacat", {"--playback", "--raw", "--format=u8", "--rate=8000", "--channels=1", "--latency-msec=250", path},
                   directory_.File("player.out"), directory_.File("player.err"));
 }
 

@@ -36,6 +36,18 @@ void EnsureSessionDirectories() {
   (void)ensured;
 }
 
+// Whether the process catches `signal`, from the mask of caught signals in its
+// status file ("SigCgt:" in hexadecimal, bit n - 1 for signal n).
+bool Catches(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigCgt:")) {
+      return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments, const std::string& outPath,
@@ -109,7 +121,15 @@ int BackgroundProgram::Wait(int seconds) {
   return -1;
 }
 
-void BackgroundProgram::Signal(int signal) { ::kill(pid_, signal); }
+// A signal sent before the program has taken it would end the program by the
+// default action, which is not what a test of its stop is about: on a loaded
+// machine, loading the libraries alone can take longer than a test waits.
+void BackgroundProgram::Signal(int signal) {
+  for (int tick = 0; tick < 200 && !Catches(pid_, signal); ++tick) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ::kill(pid_, signal);
+}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);

@@ -38,6 +38,7 @@ public:
 
   // Waits for the end of the program, at most `seconds`; its exit status, or -1.
   int Wait(int seconds);
+  // Sends `signal` once the program catches it (at most 10 s on).
   void Signal(int signal);
 
 private:

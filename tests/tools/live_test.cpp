@@ -125,7 +125,10 @@ TEST_F(LiveTest, AJsonDocumentIsClosedWhenCtrlCEndsTheRun) {
   server.Play(tone);
   const std::string out = directory.File("live.json");
   BackgroundProgram live(kAnalyse, {"--live", "--format", "json", "--a4", "442"}, out, directory.File("live.err"));
-  std::this_thread::sleep_for(1500ms);
+  // The opening line, then one line per block: stop in the middle of the run.
+  for (int tick = 0; tick < 200 && LinesOf(ReadFile(out)).size() < 5; ++tick) {
+    std::this_thread::sleep_for(50ms);
+  }
   live.Signal(SIGINT);
   ASSERT_EQ(live.Wait(5), 0);
   const ProgramRun parsed = RunProgram(
