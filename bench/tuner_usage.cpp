@@ -1,7 +1,7 @@
 // Runs the tuner for 30 s on a steady 440 Hz recording, without a display, and
-// reports what it took: its CPU time per second of run (from /proc), its peak
-// memory, and how many blocks it showed against the 7.8125 a second that
-// arrive. Usage: tuner_usage [SECONDS]
+// reports what it took: its CPU time per second of run and its peak memory (the
+// kernel's account of the ended process), and how many blocks it showed against
+// the 7.8125 a second that arrive. Usage: tuner_usage [SECONDS]
 #include "support/run_program.h"
 #include "support/sound_files.h"
 
@@ -10,43 +10,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iostream>
-#include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-
-namespace {
-
-// utime + stime of a process, in clock ticks, and its peak resident memory in kB.
-struct Usage {
-  long long ticks = 0;
-  long long peakKilobytes = 0;
-};
-
-Usage ReadUsage(pid_t pid) {
-  Usage usage;
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  // Fields after the command name, which is in parentheses: utime is the 14th field, stime the 15th.
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  for (int index = 3; fields >> field; ++index) {
-    if (index == 14 || index == 15) {
-      usage.ticks += std::stoll(field);
-    }
-  }
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) {
-      usage.peakKilobytes = std::stoll(line.substr(6));
-    }
-  }
-  return usage;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   using namespace tonvelle::test;
@@ -62,17 +27,16 @@ int main(int argc, char** argv) {
                             {"--input", tone, "--screenshot", directory.File("window.png"), "--blocks",
                              std::to_string(blocks)},
                             directory.File("out"), directory.File("err"));
-  Usage last;
+  // wait4 hands over the whole account at the end, exactly, with nothing sampled.
   int status = 0;
-  while (::waitpid(tuner, &status, WNOHANG) == 0) {
-    last = ReadUsage(tuner);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
+  rusage usage{};
+  ::wait4(tuner, &status, 0, &usage);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  const double cpu = static_cast<double>(last.ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  const auto secondsOf = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+  const double cpu = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
   std::printf("blocks shown:   %lld in %.2f s (%.2f a second; 7.81 arrive a second)\n", blocks, wall, blocks / wall);
   std::printf("CPU:            %.2f s, %.2f %% of one core\n", cpu, 100 * cpu / wall);
-  std::printf("peak memory:    %.1f MB\n", static_cast<double>(last.peakKilobytes) / 1024);
+  std::printf("peak memory:    %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024);
   std::printf("exit status:    %d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
 }
