@@ -8,7 +8,8 @@
 #include <string>
 
 int main() {
-  tonvelle::test::PulseServer server;
+  using tonvelle::test::PulseServer;
+  PulseServer server(PulseServer::Cycles::AsOnADesktop);
   if (!server.Start()) {
     std::cerr << "private_sound_server: the sound server did not start\n";
     return 1;

@@ -28,7 +28,7 @@ bool ChoosePipeWire() {
 
 }  // namespace
 
-PulseServer::PulseServer() : pipeWire_(ChoosePipeWire()) {
+PulseServer::PulseServer(Cycles cycles) : pipeWire_(ChoosePipeWire()), cycles_(cycles) {
   const std::string runtime = directory_.File("runtime");
   std::filesystem::create_directories(runtime);
   std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
@@ -76,6 +76,11 @@ void PulseServer::StartPipeWire() {
   pulseServer_ = SpawnDaemon("pipewire-pulse", {});
 }
 
+// 2048 samples at the graph's 48 kHz.
+bool PulseServer::LengthenPipeWireCycles() {
+  return RunProgram("pw-metadata", {"-n", "settings", "0", "clock.min-quantum", "2048"}).status == 0;
+}
+
 bool PulseServer::Start() {
   if (pipeWire_) {
     StartPipeWire();
@@ -89,7 +94,7 @@ bool PulseServer::Start() {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
-  return answering &&
+  return answering && (!pipeWire_ || cycles_ == Cycles::AsOnADesktop || LengthenPipeWireCycles()) &&
          RunProgram("pactl", {"load-module", "module-null-sink", "sink_name=tuner", "rate=8000", "channels=1"})
                  .status == 0 &&
          RunProgram("pactl", {"load-module", "module-remap-source", "source_name=tunerin", "master=tuner.monitor"})

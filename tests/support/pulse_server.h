@@ -18,7 +18,14 @@ namespace tonvelle::test {
 
 class PulseServer {
 public:
-  PulseServer();
+  // PipeWire's graph runs in cycles of what its streams ask for, 21 ms here.
+  // Without real-time scheduling, a loaded machine makes its daemons miss a cycle
+  // that short now and then, and the lost cycle shifts the pitch of the block it
+  // falls in: tests lengthen the cycles to 43 ms for the slack; measurements of how
+  // soon sound arrives keep them as a desktop has them.
+  enum class Cycles { Lengthened, AsOnADesktop };
+
+  explicit PulseServer(Cycles cycles = Cycles::Lengthened);
   ~PulseServer();  // stops the server
   PulseServer(const PulseServer&) = delete;
   PulseServer& operator=(const PulseServer&) = delete;
@@ -41,10 +48,12 @@ public:
 private:
   void StartPulseAudio();
   void StartPipeWire();
+  bool LengthenPipeWireCycles();
   pid_t SpawnDaemon(const std::string& program, const std::vector<std::string>& arguments);
 
   TemporaryDirectory directory_;
   bool pipeWire_;
+  Cycles cycles_;
   std::vector<pid_t> daemons_;  // in the order they were started
   pid_t pulseServer_ = -1;      // the one that answers PulseAudio's protocol
   pid_t player_ = -1;
