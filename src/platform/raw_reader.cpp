@@ -9,26 +9,21 @@
 
 namespace tonvelle {
 
-RawReader::RawReader(int descriptor, std::string name) : descriptor_(descriptor), name_(std::move(name)) {
+RawReader::RawReader(FileDescriptor descriptor, std::string name)
+    : descriptor_(std::move(descriptor)), name_(std::move(name)) {
   struct stat status {};
-  if (::fstat(descriptor_, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+  if (::fstat(descriptor_.Get(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
     size_ = static_cast<double>(status.st_size);
   }
 }
 
 double RawReader::Fraction() const { return size_ < 0 ? -1 : std::min(read_ / size_, 1.0); }
 
-RawReader::~RawReader() {
-  if (descriptor_ != STDIN_FILENO) {
-    ::close(descriptor_);
-  }
-}
-
 std::size_t RawReader::Read(std::uint8_t* samples, std::size_t count) {
   // A pipe gives what it has; keep reading until the request is met or the input ends.
   std::size_t filled = 0;
   while (filled < count) {
-    const ssize_t got = ::read(descriptor_, samples + filled, count - filled);
+    const ssize_t got = ::read(descriptor_.Get(), samples + filled, count - filled);
     if (got == 0) {
       break;
     }

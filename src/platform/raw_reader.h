@@ -2,24 +2,21 @@
 // second, used exactly as they are.
 #pragma once
 
+#include "platform/file_descriptor.h"
 #include "platform/recording.h"
 
 namespace tonvelle {
 
 class RawReader : public Recording {
 public:
-  // Takes ownership of `descriptor`, except for standard input.
-  RawReader(int descriptor, std::string name);
-  ~RawReader() override;
-  RawReader(const RawReader&) = delete;
-  RawReader& operator=(const RawReader&) = delete;
+  RawReader(FileDescriptor descriptor, std::string name);
 
   std::size_t Read(std::uint8_t* samples, std::size_t count) override;
   const std::string& Name() const override { return name_; }
   double Fraction() const override;
 
 private:
-  int descriptor_;
+  FileDescriptor descriptor_;
   std::string name_;
   double size_ = -1;  // in bytes; negative for a pipe
   double read_ = 0;

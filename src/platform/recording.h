@@ -18,6 +18,9 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// The message for a recording of `samples` samples at 8000 Hz, too few for a block.
+std::string ShorterThanOneBlock(const std::string& name, std::size_t samples);
+
 class Recording {
 public:
   virtual ~Recording() = default;

@@ -10,7 +10,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tonvelle {
@@ -53,49 +57,98 @@ std::string OpenFailure(int code) {
   }
 }
 
+std::string ReadFailure(int error) { return "read error (" + std::string(std::strerror(error)) + ")"; }
+
+constexpr int kHighestRecordingRate = 768000;
+
+// libsndfile tells why a file could not be opened only through a process-wide
+// error, which another thread's open may overwrite: opens take turns.
+std::mutex openings;
+
 }  // namespace
 
-SoundFileReader::SoundFileReader(int descriptor, std::string name)
-    : name_(std::move(name)), descriptor_(descriptor) {
+void SoundFileReader::FileCloser::operator()(sf_private_tag* file) const { sf_close(file); }
+void SoundFileReader::ResamplerDeleter::operator()(soxr* resampler) const { soxr_delete(resampler); }
+
+std::int64_t SoundFileReader::Length(void* reader) {
+  struct stat status {};
+  return ::fstat(static_cast<SoundFileReader*>(reader)->descriptor_.Get(), &status) == 0 ? status.st_size : -1;
+}
+
+std::int64_t SoundFileReader::Seek(std::int64_t offset, int whence, void* reader) {
+  return ::lseek(static_cast<SoundFileReader*>(reader)->descriptor_.Get(), offset, whence);
+}
+
+std::int64_t SoundFileReader::ReadBytes(void* bytes, std::int64_t count, void* reader) {
+  auto& self = *static_cast<SoundFileReader*>(reader);
+  std::int64_t filled = 0;
+  while (filled < count) {
+    const ssize_t got = ::read(self.descriptor_.Get(), static_cast<char*>(bytes) + filled,
+                               static_cast<std::size_t>(count - filled));
+    if (got == 0) {
+      break;
+    }
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      if (self.readError_ == 0) {
+        self.readError_ = errno;
+      }
+      break;
+    }
+    filled += got;
+  }
+  return filled;
+}
+
+std::int64_t SoundFileReader::Tell(void* reader) {
+  return ::lseek(static_cast<SoundFileReader*>(reader)->descriptor_.Get(), 0, SEEK_CUR);
+}
+
+SoundFileReader::SoundFileReader(FileDescriptor descriptor, std::string name)
+    : descriptor_(std::move(descriptor)), name_(std::move(name)) {
+  SF_VIRTUAL_IO io{Length, Seek, ReadBytes, nullptr, Tell};
   SF_INFO info{};
-  file_ = sf_open_fd(descriptor_, SFM_READ, &info, SF_FALSE);
-  if (file_ == nullptr) {
-    const int code = sf_error(nullptr);
-    ::close(descriptor_);
-    throw RecordingError(name_ + ": " + OpenFailure(code));
+  {
+    const std::lock_guard turn(openings);
+    file_.reset(sf_open_virtual(&io, SFM_READ, &info, this));
+    if (file_ == nullptr) {
+      const int code = sf_error(nullptr);
+      throw RecordingError(name_ + ": " + (readError_ != 0 ? ReadFailure(readError_) : OpenFailure(code)));
+    }
   }
   if (info.frames <= 0 || info.channels <= 0 || info.samplerate <= 0) {
-    Close();
     throw RecordingError(name_ + ": no sound in the file");
   }
   channels_ = info.channels;
   totalFrames_ = static_cast<double>(info.frames);
   frames_.resize(kFramesPerRead * static_cast<std::size_t>(channels_));
 
+  // Far above the rates of recordings, the resampler's filter grows with the
+  // rate: seconds of work for a file that could not make one block at 8000 Hz.
+  const double samples = totalFrames_ * kSampleRate / info.samplerate;
+  if (info.samplerate > kHighestRecordingRate && samples < kBlockSize - 1) {
+    throw RecordingError(ShorterThanOneBlock(name_, static_cast<std::size_t>(std::lround(samples))));
+  }
   if (info.samplerate != kSampleRate) {
     soxr_error_t error = nullptr;
-    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT64_I, SOXR_FLOAT64_I);
+    const soxr_io_spec_t spec = soxr_io_spec(SOXR_FLOAT64_I, SOXR_FLOAT64_I);
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-    resampler_ = soxr_create(info.samplerate, kSampleRate, 1, &error, &io, &quality, nullptr);
+    resampler_.reset(soxr_create(info.samplerate, kSampleRate, 1, &error, &spec, &quality, nullptr));
     if (error != nullptr) {
-      Close();
       throw RecordingError(name_ + ": cannot resample from " + std::to_string(info.samplerate) + " Hz (" + error + ")");
     }
   }
 }
 
-SoundFileReader::~SoundFileReader() { Close(); }
-
-void SoundFileReader::Close() {
-  soxr_delete(resampler_);
-  sf_close(file_);
-  ::close(descriptor_);
-}
-
 std::size_t SoundFileReader::ReadMono() {
-  const sf_count_t got = sf_readf_double(file_, frames_.data(), kFramesPerRead);
-  if (got < static_cast<sf_count_t>(kFramesPerRead) && sf_error(file_) != SF_ERR_NO_ERROR) {
-    throw RecordingError(name_ + ": corrupt sound file (" + Reason(sf_strerror(file_)) + ")");
+  const sf_count_t got = sf_readf_double(file_.get(), frames_.data(), kFramesPerRead);
+  if (readError_ != 0) {
+    throw RecordingError(name_ + ": " + ReadFailure(readError_));
+  }
+  if (got < static_cast<sf_count_t>(kFramesPerRead) && sf_error(file_.get()) != SF_ERR_NO_ERROR) {
+    throw RecordingError(name_ + ": corrupt sound file (" + Reason(sf_strerror(file_.get())) + ")");
   }
   const auto frames = static_cast<std::size_t>(std::max<sf_count_t>(got, 0));
   framesRead_ += static_cast<double>(frames);
@@ -133,7 +186,7 @@ bool SoundFileReader::Refill() {
       }
       // Once the file has ended, a null input drains what the filter still holds.
       std::size_t consumed = 0;
-      const soxr_error_t error = soxr_process(resampler_, inputEnded_ ? nullptr : fresh, monoLength_ - monoUsed_,
+      const soxr_error_t error = soxr_process(resampler_.get(), inputEnded_ ? nullptr : fresh, monoLength_ - monoUsed_,
                                               &consumed, resampled_.data(), kOutputPiece, &produced);
       if (error != nullptr) {
         throw RecordingError(name_ + ": resampling failed (" + error + ")");

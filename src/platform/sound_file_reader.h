@@ -3,9 +3,11 @@
 // into unsigned 8-bit samples, streamed in fixed-size pieces.
 #pragma once
 
+#include "platform/file_descriptor.h"
 #include "platform/recording.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 struct sf_private_tag;
@@ -15,11 +17,8 @@ namespace tonvelle {
 
 class SoundFileReader : public Recording {
 public:
-  // Takes ownership of `descriptor`. Throws RecordingError if it holds no sound.
-  SoundFileReader(int descriptor, std::string name);
-  ~SoundFileReader() override;
-  SoundFileReader(const SoundFileReader&) = delete;
-  SoundFileReader& operator=(const SoundFileReader&) = delete;
+  // Reads the file open on `descriptor`. Throws RecordingError if it holds no sound.
+  SoundFileReader(FileDescriptor descriptor, std::string name);
 
   std::size_t Read(std::uint8_t* samples, std::size_t count) override;
   const std::string& Name() const override { return name_; }
@@ -29,16 +28,30 @@ private:
   static constexpr std::size_t kFramesPerRead = 4096;
   static constexpr std::size_t kOutputPiece = 4096;
 
-  void Close();
+  struct FileCloser {
+    void operator()(sf_private_tag* file) const;
+  };
+  struct ResamplerDeleter {
+    void operator()(soxr* resampler) const;
+  };
+
+  // libsndfile reads the file through these, so that the descriptor stays
+  // ours: it is closed once, by us, whether libsndfile takes the file or not.
+  static std::int64_t Length(void* reader);
+  static std::int64_t Seek(std::int64_t offset, int whence, void* reader);
+  static std::int64_t ReadBytes(void* bytes, std::int64_t count, void* reader);
+  static std::int64_t Tell(void* reader);
+
   // Reads the next frames of the file as mono; returns how many (0 at the end).
   std::size_t ReadMono();
   // Turns more of the file into 8-bit samples in output_; false once all is out.
   bool Refill();
 
+  FileDescriptor descriptor_;
   std::string name_;
-  int descriptor_;
-  sf_private_tag* file_ = nullptr;
-  soxr* resampler_ = nullptr;  // none when the file is at 8000 Hz already
+  int readError_ = 0;  // errno of the first failed read of the file
+  std::unique_ptr<sf_private_tag, FileCloser> file_;
+  std::unique_ptr<soxr, ResamplerDeleter> resampler_;  // none when the file is at 8000 Hz already
   int channels_ = 0;
   double totalFrames_ = 0;
   double framesRead_ = 0;

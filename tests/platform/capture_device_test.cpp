@@ -199,16 +199,12 @@ TEST(CaptureDevice, ARecordingThatOpensButCannotBeReplayedIsToldOnceAndNotSpunOn
   TemporaryDirectory directory;
   const std::string flac = directory.File("broken.flac");
   WriteToneFile(flac, {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 8000, 1, 2.0, 440});
-  std::vector<std::uint8_t> bytes(std::filesystem::file_size(flac));
-  std::ifstream(flac, std::ios::binary).read(reinterpret_cast<char*>(bytes.data()), static_cast<long>(bytes.size()));
-  std::mt19937 noise(1);
-  std::generate(bytes.begin() + 300, bytes.end(), [&] { return static_cast<std::uint8_t>(noise()); });
-  WriteBytes(flac, bytes);
+  ScrambleAfter(flac, 300);
 
   // A rate so high that no sample at all is left at 8000 Hz.
   const std::string wav = directory.File("fast.wav");
   WriteToneFile(wav, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 0.1, 440});
-  bytes.assign(std::filesystem::file_size(wav), 0);
+  std::vector<std::uint8_t> bytes(std::filesystem::file_size(wav));
   std::ifstream(wav, std::ios::binary).read(reinterpret_cast<char*>(bytes.data()), static_cast<long>(bytes.size()));
   for (int i = 0; i < 4; ++i) {
     bytes[24 + i] = i < 3 ? 0xFF : 0x7F;  // 2147483647 Hz, little-endian

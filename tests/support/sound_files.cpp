@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <random>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -54,6 +55,15 @@ void WriteToneFile(const std::string& path, const ToneFile& tone) {
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream file(path, std::ios::binary);
   file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void ScrambleAfter(const std::string& path, std::size_t offset, unsigned seed) {
+  std::vector<std::uint8_t> bytes(std::filesystem::file_size(path));
+  std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(bytes.data()), static_cast<long>(bytes.size()));
+  std::mt19937 noise(seed);
+  std::generate(bytes.begin() + static_cast<long>(std::min(offset, bytes.size())), bytes.end(),
+                [&] { return static_cast<std::uint8_t>(noise()); });
+  WriteBytes(path, bytes);
 }
 
 }  // namespace tonvelle::test

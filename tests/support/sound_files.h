@@ -35,4 +35,7 @@ void WriteToneFile(const std::string& path, const ToneFile& tone);
 // Writes bytes as they are.
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
+// Replaces every byte of the file from `offset` on with noise of the given seed.
+void ScrambleAfter(const std::string& path, std::size_t offset, unsigned seed = 1);
+
 }  // namespace tonvelle::test

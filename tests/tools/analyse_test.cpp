@@ -227,6 +227,47 @@ TEST_F(AnalyseTest, SeveralFilesKeepTheirOrderWhateverTheJobsAndAnUnreadableOneD
   EXPECT_EQ(LinesOf(json.out)[0].rfind("{\"file\":\"" + files[0] + "\",\"block\":0,", 0), 0u) << json.out;
 }
 
+// Many files side by side, one in four broken in a different way (too short to
+// be anything, a cut header, noise for a header, a FLAC that turns to noise
+// after its start): the good files' results and every file's message are the
+// same whatever the number of jobs, run after run. A descriptor closed twice,
+// or an error taken from another file's open, shows here as a difference.
+TEST_F(AnalyseTest, ManyFilesManyBrokenGiveTheSameOutputWhateverTheJobs) {
+  std::vector<std::string> arguments = {"--format", "csv"};
+  for (int i = 0; i < 400; ++i) {
+    const std::string path = directory.File("f" + std::to_string(1000 + i) + (i % 8 == 7 ? ".flac" : ".wav"));
+    arguments.push_back(path);
+    const double frequency = 110.0 * (1 + i % 7);
+    if (i % 8 == 7) {
+      WriteToneFile(path, {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 1, 1.0, frequency});
+      if (i % 16 == 15) {
+        ScrambleAfter(path, 300, static_cast<unsigned>(i));
+      }
+    } else if (i % 4 == 1) {
+      const std::vector<std::uint8_t> broken[] = {{'x'}, {'R', 'I', 'F', 'F', 0, 0}};
+      WriteBytes(path, broken[i / 4 % 2]);
+    } else if (i % 4 == 2 && i % 3 == 0) {
+      WriteToneFile(path, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 1.03, frequency});
+      ScrambleAfter(path, 0, static_cast<unsigned>(i));
+    } else {
+      WriteToneFile(path, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 1.03, frequency});
+    }
+  }
+  arguments.insert(arguments.begin(), {"-j", "1"});
+  const ProgramRun alone = RunProgram(kAnalyse, arguments);
+  ASSERT_EQ(alone.status, 1);
+  ASSERT_GT(LinesOf(alone.out).size(), 1500u);
+  for (const char* jobs : {"3", "8", "16"}) {
+    arguments[1] = jobs;
+    for (int repeat = 0; repeat < 3; ++repeat) {
+      const ProgramRun side = RunProgram(kAnalyse, arguments);
+      EXPECT_EQ(side.status, 1);
+      ASSERT_EQ(side.out, alone.out) << jobs << " jobs, run " << repeat;
+      ASSERT_EQ(side.err, alone.err) << jobs << " jobs, run " << repeat;
+    }
+  }
+}
+
 struct ErrorCase {
   const char* name;
   std::vector<std::string> arguments;
