@@ -6,9 +6,11 @@
 #include "app/settings_file.h"
 #include "app/window_options.h"
 #include "platform/capture_device.h"
+#include "platform/print_text.h"
 #include "platform/pulse_source.h"
 #include "platform/recording.h"
 #include "platform/replay_source.h"
+#include "platform/stop_signals.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -25,33 +27,17 @@
 namespace tonvelle {
 namespace {
 
-// Ctrl-C and termination close the window as its close button does: the signal
-// handler only writes a byte, which the event loop reads.
-int signalPipe[2] = {-1, -1};
-
-void OnStopSignal(int) {
-  const char byte = 1;
-  [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
-}
-
-// Taken from the start, so that a signal during start-up is kept until the window can close.
-void CatchStopSignals() {
-  if (::pipe2(signalPipe, O_CLOEXEC) != 0) {
-    return;
-  }
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
-
+// Ctrl-C and termination close the window as its close button does, once the
+// event loop runs; a stop signal that came earlier closes it at once.
 void CloseOnStopSignals(QWidget& window) {
-  if (signalPipe[0] < 0) {
+  if (stop_signals::Descriptor() < 0) {
     return;
   }
-  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
-  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] { window.close(); });
+  auto* notifier = new QSocketNotifier(stop_signals::Descriptor(), QSocketNotifier::Read, &window);
+  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window, notifier] {
+    notifier->setEnabled(false);  // the descriptor stays readable
+    window.close();
+  });
 }
 
 std::unique_ptr<SoundInput> SoundInputFor(const WindowOptions& options) {
@@ -95,6 +81,7 @@ void OnMessageWhileStarting(QtMsgType type, const QMessageLogContext& context, c
 
 int main(int argc, char** argv) {
   using namespace tonvelle;
+  stop_signals::Catch();
   WindowOptions options;
   try {
     options = ParseWindowOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -103,12 +90,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help) {
-    std::cout << kWindowUsage;
-    return 0;
+    return PrintText("tonvelle", kWindowUsage);
   }
   if (options.version) {
-    std::cout << "tonvelle " TONVELLE_VERSION "\n";
-    return 0;
+    return PrintText("tonvelle", "tonvelle " TONVELLE_VERSION "\n");
   }
   if (!options.input.empty()) {
     try {
@@ -121,8 +106,6 @@ int main(int argc, char** argv) {
   if (!options.screenshot.empty()) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
-  CatchStopSignals();
-
   qtMessages = qInstallMessageHandler(OnMessageWhileStarting);
   QApplication application(argc, argv);
   qInstallMessageHandler(qtMessages);

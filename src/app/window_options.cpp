@@ -29,24 +29,22 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& arguments) {
   WindowOptions options;
   CommandLine line(arguments);
   bool blocksGiven = false;
-  bool screenshotGiven = false;
   while (line.Next()) {
     const std::string& name = line.Name();
     if (!line.IsOption()) {
       throw UsageError("unexpected argument '" + name + "'");
     } else if (name == "--input") {
-      options.input = line.Value();
+      options.input = line.NonEmptyValue("file name");
     } else if (name == "--device") {
-      options.device = line.Value();
+      options.device = line.NonEmptyValue("source name");
     } else if (name == "--screenshot") {
-      options.screenshot = line.Value();
-      screenshotGiven = true;
-    } else if (name == "--lang") {
-      const std::string language = line.Value();
-      if (language != "fr" && language != "en") {
-        throw UsageError("--lang: unknown language '" + language + "' (fr or en)");
+      options.screenshot = line.NonEmptyValue("file name");
+      // The picture is PNG, and its name says so to whoever opens it.
+      if (!options.screenshot.ends_with(".png")) {
+        throw UsageError("--screenshot: the picture's name ends in .png ('" + options.screenshot + "')");
       }
-      options.english = language == "en";
+    } else if (name == "--lang") {
+      options.english = line.EnglishValue();
     } else if (name == "--a4") {
       options.a4 = line.CalibrationValue();
     } else if (name == "--blocks") {
@@ -65,10 +63,7 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& arguments) {
   if (!options.input.empty() && !options.device.empty()) {
     throw UsageError("--input and --device cannot go together");
   }
-  if (screenshotGiven && options.screenshot.empty()) {
-    throw UsageError("--screenshot: no file name given");
-  }
-  if (blocksGiven && !screenshotGiven) {
+  if (blocksGiven && options.screenshot.empty()) {
     throw UsageError("--blocks goes with --screenshot");
   }
   return options;

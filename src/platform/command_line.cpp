@@ -7,6 +7,30 @@
 
 namespace tonvelle {
 
+namespace {
+
+bool AllDigits(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+}  // namespace
+
+std::optional<double> CalibrationOf(const std::string& text) {
+  const std::size_t point = text.find('.');
+  const std::string whole = text.substr(0, point);
+  const std::string decimals = point == std::string::npos ? "" : text.substr(point + 1);
+  const bool wellFormed = AllDigits(whole) && whole.size() <= 3 &&
+                          (point == std::string::npos || (AllDigits(decimals) && decimals.size() <= 2));
+  double hertz = 0;
+  if (wellFormed) {
+    std::from_chars(text.data(), text.data() + text.size(), hertz);  // whatever the locale's decimal point
+  }
+  if (!wellFormed || hertz < 400 || hertz > 480) {
+    return std::nullopt;
+  }
+  return hertz;
+}
+
 bool CommandLine::Next() {
   if (!optionsEnded_ && next_ < arguments_.size() && arguments_[next_] == "--") {
     optionsEnded_ = true;
@@ -35,39 +59,44 @@ std::string CommandLine::Value() {
   return arguments_[next_++];
 }
 
+std::string CommandLine::NonEmptyValue(const std::string& what) {
+  std::string value = Value();
+  if (value.empty()) {
+    throw UsageError(name_ + ": no " + what + " given");
+  }
+  return value;
+}
+
 long long CommandLine::CountValue() {
   const std::string value = Value();
-  std::size_t end = 0;
   long long count = 0;
-  try {
-    count = std::stoll(value, &end);
-  } catch (const std::exception&) {
-    end = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), count);
+  if (AllDigits(value) && error == std::errc::result_out_of_range) {
+    throw UsageError(name_ + ": too large a number '" + value + "'");
   }
-  if (end == 0 || end != value.size() || count < 1) {
+  if (!AllDigits(value) || error != std::errc() || count < 1) {
     throw UsageError(name_ + ": not a whole number of 1 or more '" + value + "'");
   }
   return count;
 }
 
+bool CommandLine::EnglishValue() {
+  const std::string value = Value();
+  std::string language = value;
+  std::transform(language.begin(), language.end(), language.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (language != "fr" && language != "en") {
+    throw UsageError(name_ + ": unknown language '" + value + "' (fr or en)");
+  }
+  return language == "en";
+}
+
 double CommandLine::CalibrationValue() {
   const std::string value = Value();
-  const std::size_t point = value.find('.');
-  const std::string whole = value.substr(0, point);
-  const std::string decimals = point == std::string::npos ? "" : value.substr(point + 1);
-  const auto digits = [](const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
-  };
-  const bool wellFormed = !whole.empty() && whole.size() <= 3 && digits(whole) && digits(decimals) &&
-                          (point == std::string::npos || (!decimals.empty() && decimals.size() <= 2));
-  double hertz = 0;
-  if (wellFormed) {
-    std::from_chars(value.data(), value.data() + value.size(), hertz);  // whatever the locale's decimal point
-  }
-  if (!wellFormed || hertz < 400 || hertz > 480) {
+  const std::optional<double> hertz = CalibrationOf(value);
+  if (!hertz) {
     throw UsageError(name_ + ": not a frequency from 400 to 480 Hz with at most two decimals '" + value + "'");
   }
-  return hertz;
+  return *hertz;
 }
 
 void CommandLine::NoValue() const {

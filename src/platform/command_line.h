@@ -3,6 +3,7 @@
 // every argument after it is an operand, whatever it looks like.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@ class UsageError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
 };
+
+// `text` as the frequency of A4 in hertz, 400 to 480 with at most two decimals
+// (442, 441.5, 439.75); nothing if it is not one.
+std::optional<double> CalibrationOf(const std::string& text);
 
 class CommandLine {
 public:
@@ -27,8 +32,14 @@ public:
   const std::string& Name() const { return name_; }
   // The option's value, after "=" or else the next argument. Throws UsageError.
   std::string Value();
+  // The option's value, which may not be empty; `what` names it in the
+  // message ("--device: no source name given"). Throws UsageError.
+  std::string NonEmptyValue(const std::string& what);
   // The option's value as a whole number of 1 or more. Throws UsageError.
   long long CountValue();
+  // The option's value as a language, fr or en in any letter case; true for
+  // English. Throws UsageError.
+  bool EnglishValue();
   // The option's value as the frequency of A4 in hertz, 400 to 480 with at most
   // two decimals (442, 441.5, 439.75). Throws UsageError.
   double CalibrationValue();

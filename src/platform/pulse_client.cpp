@@ -36,6 +36,28 @@ PulseClient::Lock::~Lock() {
 
 void PulseClient::Wake(void* client) { pa_threaded_mainloop_signal(static_cast<PulseClient*>(client)->loop_, 0); }
 
+PulseClient::Deadline::Deadline(PulseClient& client) : client_(client) {
+  client_.answerOverdue_ = false;
+  pa_mainloop_api* api = pa_threaded_mainloop_get_api(client_.loop_);
+  timeval when{};
+  pa_timeval_add(pa_gettimeofday(&when), static_cast<pa_usec_t>(kAnswerSeconds) * PA_USEC_PER_SEC);
+  timer_ = api->time_new(
+      api, &when,
+      [](pa_mainloop_api*, pa_time_event*, const timeval*, void* data) {
+        auto& waiting = *static_cast<PulseClient*>(data);
+        waiting.answerOverdue_ = true;
+        Wake(data);
+      },
+      &client_);
+}
+
+PulseClient::Deadline::~Deadline() {
+  if (timer_ != nullptr) {
+    pa_threaded_mainloop_get_api(client_.loop_)->time_free(timer_);
+  }
+  client_.answerOverdue_ = false;
+}
+
 bool PulseClient::Connect(std::string& reason) {
   if (loop_ == nullptr) {
     reason = "cannot start the sound client's loop";
@@ -52,7 +74,7 @@ bool PulseClient::Connect(std::string& reason) {
     reason = pa_strerror(pa_context_errno(context_));
     return false;
   }
-  return WaitUntil([this] { return pa_context_get_state(context_) == PA_CONTEXT_READY; }, reason);
+  return WaitForAnswer([this] { return pa_context_get_state(context_) == PA_CONTEXT_READY; }, reason);
 }
 
 void PulseClient::Disconnect() {
@@ -69,7 +91,7 @@ bool PulseClient::Complete(pa_operation* operation, const bool& done, std::strin
     reason = pa_strerror(pa_context_errno(context_));
     return false;
   }
-  const bool completed = WaitUntil([&done] { return done; }, reason);
+  const bool completed = WaitForAnswer([&done] { return done; }, reason);
   if (!completed) {
     pa_operation_cancel(operation);
   }
@@ -89,6 +111,10 @@ void PulseClient::Interrupt() {
 bool PulseClient::Failed(pa_stream* stream, std::string& reason) const {
   if (interrupted_) {
     reason = "interrupted";
+    return true;
+  }
+  if (answerOverdue_) {
+    reason = "the sound server does not answer";
     return true;
   }
   const pa_context_state_t context = pa_context_get_state(context_);

@@ -48,6 +48,15 @@ public:
     return false;
   }
 
+  // As WaitUntil, for what the server answers at once when it runs: a server
+  // that has stopped (SIGSTOP, a hung machine) keeps the connection open and
+  // never answers, so the wait also ends after kAnswerTime.
+  template <typename Done>
+  bool WaitForAnswer(Done done, std::string& reason, pa_stream* stream = nullptr) {
+    const Deadline deadline(*this);
+    return WaitUntil(done, reason, stream);
+  }
+
   // Waits for an operation that sets `done` from its callback; the operation is
   // cancelled if the wait ends first, so that its callback never runs late.
   bool Complete(pa_operation* operation, const bool& done, std::string& reason);
@@ -58,7 +67,22 @@ public:
   // From any thread: ends every wait, now and from now on.
   void Interrupt();
 
+  static constexpr int kAnswerSeconds = 5;
+
 private:
+  // A timer on the loop that ends the waits of its scope once kAnswerSeconds have passed.
+  class Deadline {
+  public:
+    explicit Deadline(PulseClient& client);
+    ~Deadline();
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+
+  private:
+    PulseClient& client_;
+    pa_time_event* timer_ = nullptr;
+  };
+
   bool Failed(pa_stream* stream, std::string& reason) const;
 
   pa_threaded_mainloop* loop_ = nullptr;
@@ -66,6 +90,7 @@ private:
   // Set and read with the loop locked, so that no wait misses it; atomic as
   // well, since the loop's lock lives in a library the thread checkers cannot see into.
   std::atomic<bool> interrupted_{false};
+  bool answerOverdue_ = false;  // with the loop locked
 };
 
 }  // namespace tonvelle

@@ -76,7 +76,7 @@ bool PulseSource::ConnectStream(std::string& reason) {
     reason = pa_strerror(pa_context_errno(client_->Context()));
     return false;
   }
-  return client_->WaitUntil([this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; }, reason, stream_);
+  return client_->WaitForAnswer([this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; }, reason, stream_);
 }
 
 bool PulseSource::Capture(std::uint8_t* samples, std::size_t count, std::string& reason) {

@@ -17,16 +17,10 @@ namespace tonvelle {
 
 namespace {
 
-// What a path that is not a regular file names, as the end of a message.
+// Why a path that is not a regular file is refused, as the end of a message.
 std::string NotRegular(const struct stat& status) {
   if (S_ISDIR(status.st_mode)) {
     return "is a directory";
-  }
-  if (S_ISSOCK(status.st_mode)) {
-    return "not a regular file (a socket)";
-  }
-  if (S_ISFIFO(status.st_mode)) {
-    return "not a regular file (a FIFO)";
   }
   return "not a regular file";
 }

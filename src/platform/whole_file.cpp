@@ -1,37 +1,169 @@
-// The bytes go through write(2) until all are written; closing is checked too,
-// as some file systems only report a failed write then.
+// The bytes go into an unnamed file of the target's directory (O_TMPFILE),
+// which vanishes by itself if the program ends before it is complete; once all
+// is written and synced it is linked under a temporary name and renamed over
+// the target, with the stop signals held back for those two steps. Where the
+// file system has no unnamed files, a named temporary file takes its place.
 #include "platform/whole_file.h"
 
+#include "platform/file_descriptor.h"
+
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tonvelle {
 
-bool WriteWholeFile(const std::string& path, const char* bytes, std::size_t size, std::string& reason) {
-  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (descriptor < 0) {
+namespace {
+
+// The file that writing `path` replaces: the end of its links, if it is one.
+std::string TargetOf(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+    return path;
+  }
+  std::error_code error;
+  const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
+  return error ? path : target.string();
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool WriteAll(int descriptor, const char* bytes, std::size_t size, std::string& reason) {
+  while (size > 0) {
+    const ssize_t written = ::write(descriptor, bytes, size);
+    if (written < 0 && errno == EINTR) {
+      continue;
+    }
+    if (written <= 0) {
+      reason = std::strerror(written == 0 ? EIO : errno);
+      return false;
+    }
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  if (::fsync(descriptor) != 0) {
     reason = std::strerror(errno);
     return false;
   }
-  int error = 0;
-  while (size > 0 && error == 0) {
-    const ssize_t written = ::write(descriptor, bytes, size);
-    if (written > 0) {
-      bytes += written;
-      size -= static_cast<std::size_t>(written);
-    } else if (written == 0 || errno != EINTR) {
-      error = written == 0 ? EIO : errno;
+  return true;
+}
+
+// Holds back the signals that end a program, so that a stop between giving the
+// file a temporary name and its own name leaves no temporary file behind.
+class HeldSignals {
+public:
+  HeldSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+      sigaddset(&held, signal);
+    }
+    pthread_sigmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+private:
+  sigset_t previous_{};
+};
+
+// A name beside `target` that no file has yet, made from `attempt`.
+std::string TemporaryName(const std::string& target, int attempt) {
+  return DirectoryOf(target) + "/.tonvelle-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+}
+
+// Links the unnamed file under a temporary name, then renames it over `target`.
+bool NameUnnamedFile(int descriptor, const std::string& target, std::string& reason) {
+  const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+  const HeldSignals held;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temporary = TemporaryName(target, attempt);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      if (::rename(temporary.c_str(), target.c_str()) == 0) {
+        return true;
+      }
+      reason = std::strerror(errno);
+      ::unlink(temporary.c_str());
+      return false;
+    }
+    if (errno != EEXIST) {
+      break;
     }
   }
-  if (::close(descriptor) != 0 && error == 0) {
-    error = errno;
+  reason = std::strerror(errno);
+  return false;
+}
+
+// A file that replaces another keeps its permissions; a new one has the umask's.
+bool KeepPermissions(int descriptor, const std::optional<mode_t>& replaced, std::string& reason) {
+  if (replaced && ::fchmod(descriptor, *replaced) != 0) {
+    reason = std::strerror(errno);
+    return false;
   }
-  if (error != 0) {
-    reason = std::strerror(error);
+  return true;
+}
+
+// Writes a named temporary file beside `target` and renames it over `target`.
+bool WriteNamedTemporary(const std::string& target, const std::optional<mode_t>& replaced, const char* bytes,
+                         std::size_t size, std::string& reason) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temporary = TemporaryName(target, attempt);
+    const FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!file.IsOpen()) {
+      if (errno == EEXIST) {
+        continue;
+      }
+      reason = std::strerror(errno);
+      return false;
+    }
+    const HeldSignals held;
+    const bool written = KeepPermissions(file.Get(), replaced, reason) && WriteAll(file.Get(), bytes, size, reason);
+    if (written && ::rename(temporary.c_str(), target.c_str()) == 0) {
+      return true;
+    }
+    if (written) {
+      reason = std::strerror(errno);
+    }
+    ::unlink(temporary.c_str());
+    return false;
   }
-  return error == 0;
+  reason = std::strerror(EEXIST);
+  return false;
+}
+
+}  // namespace
+
+bool WriteWholeFile(const std::string& path, const char* bytes, std::size_t size, std::string& reason) {
+  const std::string target = TargetOf(path);
+  struct stat status {};
+  std::optional<mode_t> replaced;
+  if (::stat(target.c_str(), &status) == 0) {
+    if (!S_ISREG(status.st_mode)) {
+      reason = S_ISDIR(status.st_mode) ? "is a directory" : "not a regular file";
+      return false;
+    }
+    replaced = status.st_mode & 07777;
+  }
+  const FileDescriptor unnamed(::open(DirectoryOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  if (!unnamed.IsOpen()) {
+    if (errno != EOPNOTSUPP && errno != EISDIR) {
+      reason = std::strerror(errno);
+      return false;
+    }
+    return WriteNamedTemporary(target, replaced, bytes, size, reason);
+  }
+  return KeepPermissions(unnamed.Get(), replaced, reason) && WriteAll(unnamed.Get(), bytes, size, reason) &&
+         NameUnnamedFile(unnamed.Get(), target, reason);
 }
 
 }  // namespace tonvelle

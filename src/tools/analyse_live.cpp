@@ -6,52 +6,21 @@
 #include "acquisition/thread_trt_son.h"
 #include "platform/capture_device.h"
 #include "platform/pulse_source.h"
+#include "platform/stop_signals.h"
 #include "tools/block_report.h"
 #include "tools/commands.h"
 #include "tools/result_output.h"
+#include "tools/stop_watcher.h"
 
 #include <algorithm>
-#include <csignal>
 #include <functional>
 #include <iostream>
 #include <optional>
-#include <pthread.h>
 #include <thread>
 
 namespace tonvelle {
 
 namespace {
-
-// Ctrl-C and termination are taken by a thread of their own, which runs `stop`;
-// every thread started afterwards has them blocked.
-class StopSignals {
-public:
-  explicit StopSignals(std::function<void()> stop) {
-    sigemptyset(&signals_);
-    sigaddset(&signals_, SIGINT);
-    sigaddset(&signals_, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
-    waiter_ = std::thread([this, stop = std::move(stop)] {
-      int received = 0;
-      sigwait(&signals_, &received);
-      if (!leaving_) {
-        stop();
-      }
-    });
-  }
-  ~StopSignals() {
-    leaving_ = true;
-    pthread_kill(waiter_.native_handle(), SIGTERM);
-    waiter_.join();
-  }
-  StopSignals(const StopSignals&) = delete;
-  StopSignals& operator=(const StopSignals&) = delete;
-
-private:
-  sigset_t signals_{};
-  std::atomic<bool> leaving_{false};
-  std::thread waiter_;
-};
 
 // For a named source: whether the server lacks it. A server that cannot be
 // asked is no answer: the capture device says so and keeps trying.
@@ -73,7 +42,7 @@ int AnalyseLive(const AnalyseOptions& options) {
   if (!options.device.empty()) {
     sources.emplace();
   }
-  const StopSignals stopSignals([&] {
+  const StopWatcher stopWatcher([&] {
     if (sources) {
       sources->Interrupt();
     }
@@ -88,11 +57,11 @@ int AnalyseLive(const AnalyseOptions& options) {
   SampleHandOver transfert;
   const std::atomic<std::int32_t> NumFenetrage{options.window};
   CaptureDevice device(std::make_unique<PulseSource>(options.device));
-  ResultOutput output(true);
+  ResultOutput output(stop_signals::Descriptor());
   int status = 0;
   const auto write = [&](const std::string& line) {
     if (!output.Write(line)) {
-      status = 1;
+      status = output.Stopped() ? status : 1;
       mainThread.Stop();
     }
   };
@@ -123,16 +92,18 @@ int AnalyseLive(const AnalyseOptions& options) {
   ecoute.WaitFor();
   trtSon.WaitFor();
   // However the run ended, a JSON document is closed.
-  if (status == 0 && !output.Put(ClosingOf(layout))) {
+  if (status == 0 && !(output.Stopped() ? output.PutLast(ClosingOf(layout)) : output.Put(ClosingOf(layout)))) {
     status = 1;
   }
   return status;
 }
 
 int ListDevices() {
-  ResultOutput output(false);
+  ResultOutput output;
+  PulseSourceList sources;
+  const StopWatcher stopWatcher([&] { sources.Interrupt(); });
   try {
-    for (const PulseSourceInfo& source : PulseSourceList().List()) {
+    for (const PulseSourceInfo& source : sources.List()) {
       if (!output.Write(source.name + "\t" + source.description + (source.isDefault ? "\t(default)" : ""))) {
         return 1;
       }
@@ -141,7 +112,7 @@ int ListDevices() {
     std::cerr << "tonvelle-analyse: sound server: " << error.what() << "\n";
     return 1;
   }
-  return output.Finish() ? 0 : 1;
+  return output.Flush() ? 0 : 1;
 }
 
 }  // namespace tonvelle

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -95,8 +96,10 @@ bool Tell(const FileOutcome& outcome) {
   return true;
 }
 
-// The files analysed by `jobs` threads, each file's results kept until all the
-// files before it are written.
+// The files analysed by `jobs` threads. The results of the file being written
+// stream to the writer as they come; those of the files after it wait in their
+// slots, a bounded number each, so that a long input (a pipe that never ends)
+// neither keeps the others from being written nor fills the memory.
 class ParallelRun {
 public:
   ParallelRun(const AnalyseOptions& options, Progress& progress, unsigned jobs)
@@ -106,7 +109,11 @@ public:
     }
   }
   ~ParallelRun() {
-    stop_ = true;
+    {
+      const std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    room_.notify_all();
     for (std::thread& worker : workers_) {
       worker.join();
     }
@@ -114,33 +121,60 @@ public:
   ParallelRun(const ParallelRun&) = delete;
   ParallelRun& operator=(const ParallelRun&) = delete;
 
-  // Waits for file `index`, showing the progress meanwhile; its results and outcome.
-  std::pair<std::vector<BlockResult>, FileOutcome> Take(std::size_t index) {
+  // The next result of file `index`, which becomes the one being written,
+  // showing the progress while it waits; false once the file has no more.
+  bool Take(std::size_t index, BlockResult& result) {
     std::unique_lock lock(mutex_);
-    while (!slots_[index].done) {
-      finished_.wait_for(lock, std::chrono::milliseconds(200));
+    if (writing_ != index) {
+      writing_ = index;
+      room_.notify_all();
+    }
+    Slot& slot = slots_[index];
+    while (slot.blocks.empty() && !slot.done) {
+      arrived_.wait_for(lock, std::chrono::milliseconds(200));
       progress_.Show();
     }
-    return {std::move(slots_[index].blocks), std::move(slots_[index].outcome)};
+    if (slot.blocks.empty()) {
+      return false;
+    }
+    result = std::move(slot.blocks.front());
+    slot.blocks.pop_front();
+    room_.notify_all();
+    return true;
+  }
+
+  // What became of file `index`, once Take has said it has no more.
+  FileOutcome OutcomeOf(std::size_t index) {
+    const std::lock_guard lock(mutex_);
+    return std::move(slots_[index].outcome);
   }
 
 private:
+  // About 2 MB of results held for each file that waits for its turn.
+  static constexpr std::size_t kHeldResults = 4096;
+
   struct Slot {
-    std::vector<BlockResult> blocks;
+    std::deque<BlockResult> blocks;
     FileOutcome outcome;
     bool done = false;
   };
 
   void Work() {
-    for (std::size_t index = next_++; index < slots_.size() && !stop_; index = next_++) {
-      std::vector<BlockResult> blocks;
+    for (std::size_t index = next_++; index < slots_.size(); index = next_++) {
       FileOutcome outcome = AnalyseFile(options_.files[index], options_, index, progress_, [&](const BlockResult& r) {
-        blocks.push_back(r);
-        return !stop_.load();
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [&] { return stop_ || index == writing_ || slots_[index].blocks.size() < kHeldResults; });
+        slots_[index].blocks.push_back(r);
+        arrived_.notify_all();
+        return !stop_;
       });
       const std::lock_guard lock(mutex_);
-      slots_[index] = {std::move(blocks), std::move(outcome), true};
-      finished_.notify_all();
+      slots_[index].outcome = std::move(outcome);
+      slots_[index].done = true;
+      arrived_.notify_all();
+      if (stop_) {
+        return;
+      }
     }
   }
 
@@ -148,9 +182,11 @@ private:
   Progress& progress_;
   std::vector<Slot> slots_;
   std::atomic<std::size_t> next_{0};
-  std::atomic<bool> stop_{false};
   std::mutex mutex_;
-  std::condition_variable finished_;
+  std::condition_variable arrived_;  // a result or the end of a file, for the writer
+  std::condition_variable room_;     // for the workers that wait for their turn
+  std::size_t writing_ = 0;
+  bool stop_ = false;
   std::vector<std::thread> workers_;
 };
 
@@ -170,14 +206,14 @@ int AnalyseRecordings(const AnalyseOptions& options) {
     }
     std::string reason;
     if (!DrawIntonationChart(blocks, outcome.name, options, reason)) {
-      std::cerr << "tonvelle-analyse: " << options.chart << ": cannot draw the chart (" << reason << ")\n";
+      std::cerr << "tonvelle-analyse: " << options.chart << ": cannot write the chart (" << reason << ")\n";
       return 1;
     }
     return 0;
   }
 
   const ReportLayout layout{options.format, options.language, options.files.size() > 1};
-  ResultOutput output(false);
+  ResultOutput output;
   bool written = output.Put(OpeningOf(layout, options));
   bool first = true;
   bool allRead = true;
@@ -207,23 +243,28 @@ int AnalyseRecordings(const AnalyseOptions& options) {
         return write(file, result);
       });
       progress.Clear();
+      // Each file's results are handed on before the next file: a failed
+      // write ends the run there, not after every file was analysed.
+      written = written && output.Flush();
       allRead = (!written || Tell(outcome)) && allRead;
     }
   } else {
     ParallelRun run(options, progress, jobs);
     for (std::size_t index = 0; index < options.files.size() && written; ++index) {
-      auto [blocks, outcome] = run.Take(index);
-      progress.Clear();
-      heading(options.files[index]);
-      for (const BlockResult& result : blocks) {
-        if (!write(options.files[index], result)) {
-          break;
+      const std::string& file = options.files[index];
+      heading(file);
+      BlockResult result;
+      while (run.Take(index, result) && write(file, result)) {
+        if (result.block % 64 == 0) {
+          progress.Show();
         }
       }
-      allRead = (!written || Tell(outcome)) && allRead;
+      progress.Clear();
+      written = written && output.Flush();
+      allRead = (!written || Tell(run.OutcomeOf(index))) && allRead;
     }
   }
-  written = written && output.Put(ClosingOf(layout)) && output.Finish();
+  written = written && output.Put(ClosingOf(layout)) && output.Flush();
   return written && allRead ? 0 : 1;
 }
 

@@ -1,5 +1,7 @@
 // tonvelle-analyse: the tuner's analysis of recordings or of the live input,
 // block after block, as text, CSV or JSON on standard output, or as a chart.
+#include "platform/print_text.h"
+#include "platform/stop_signals.h"
 #include "tools/commands.h"
 #include "tools/options.h"
 
@@ -7,6 +9,9 @@
 
 int main(int argc, char** argv) {
   using namespace tonvelle;
+  // Taken first thing, for the live analysis and the listing, which end cleanly
+  // on them; the other runs give them back and end on them as any filter does.
+  stop_signals::Catch();
   AnalyseOptions options;
   try {
     options = ParseAnalyseOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -15,12 +20,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help) {
-    std::cout << kAnalyseUsage;
-    return 0;
+    return PrintText("tonvelle-analyse", kAnalyseUsage);
   }
   if (options.version) {
-    std::cout << "tonvelle-analyse " TONVELLE_VERSION "\n";
-    return 0;
+    return PrintText("tonvelle-analyse", "tonvelle-analyse " TONVELLE_VERSION "\n");
   }
   if (options.listDevices) {
     return ListDevices();
@@ -28,5 +31,6 @@ int main(int argc, char** argv) {
   if (options.live) {
     return AnalyseLive(options);
   }
+  stop_signals::Release();
   return AnalyseRecordings(options);
 }

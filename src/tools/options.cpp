@@ -75,7 +75,6 @@ constexpr std::array<Choice<std::int32_t>, 11> kWindows = {{
     {"aucune", 0}, {"none", 0}, {"0", 0}, {"bartlett", 1}, {"1", 1}, {"hanning", 2},
     {"2", 2}, {"hamming", 3}, {"3", 3}, {"blackman", 4}, {"4", 4},
 }};
-constexpr std::array<Choice<Language>, 2> kLanguages = {{{"fr", Language::French}, {"en", Language::English}}};
 constexpr std::array<Choice<OutputFormat>, 4> kFormats = {{{"text", OutputFormat::Text},
                                                           {"csv", OutputFormat::Csv},
                                                           {"json", OutputFormat::Json},
@@ -104,7 +103,7 @@ AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments) {
       line.NoValue();
       options.listDevices = true;
     } else if (name == "--device") {
-      options.device = line.Value();
+      options.device = line.NonEmptyValue("source name");
     } else if (name == "--blocks") {
       options.blocks = line.CountValue();
     } else if (name == "--help" || name == "-h") {
@@ -116,7 +115,7 @@ AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--window") {
       options.window = Choose(line.Value(), kWindows, name, "window", "none, bartlett, hanning, hamming, blackman or 0-4");
     } else if (name == "--lang") {
-      options.language = Choose(line.Value(), kLanguages, name, "language", "fr or en");
+      options.language = line.EnglishValue() ? Language::English : Language::French;
     } else if (name == "--format") {
       options.format = Choose(line.Value(), kFormats, name, "format", "text, csv, json or jsonl");
     } else if (name == "--a4") {
@@ -127,7 +126,7 @@ AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments) {
       line.NoValue();
       options.quiet = true;
     } else if (name == "--chart") {
-      options.chart = line.Value();
+      options.chart = line.NonEmptyValue("file name");
       if (!options.chart.ends_with(".svg") && !options.chart.ends_with(".png")) {
         throw UsageError("--chart: the picture's name ends in .svg or .png ('" + options.chart + "')");
       }

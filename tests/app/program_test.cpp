@@ -42,6 +42,10 @@ TEST(TunerProgram, ABadCommandLineOrRecordingGivesOneLineAndNoWindow) {
       {{"--input", notSound, "--device", "x"}, 2, "tonvelle: --input and --device cannot go together"},
       {{"--blocks", "3"}, 2, "tonvelle: --blocks goes with --screenshot"},
       {{"--screenshot", ""}, 2, "tonvelle: --screenshot: no file name given"},
+      {{"--screenshot", "x.jpg"}, 2, "tonvelle: --screenshot: the picture's name ends in .png ('x.jpg')"},
+      {{"--input", ""}, 2, "tonvelle: --input: no file name given"},
+      {{"--device="}, 2, "tonvelle: --device: no source name given"},
+      {{"--lang", "EN", "--bogus"}, 2, "tonvelle: unknown option '--bogus'"},
       {{"--", "--input", notSound}, 2, "tonvelle: unexpected argument '--input'"},
       {{"--input", fifo}, 1, "tonvelle: " + fifo + ": not a regular file"},
       {{"--lang", "de"}, 2, "tonvelle: --lang: unknown language 'de' (fr or en)"},
@@ -57,6 +61,9 @@ TEST(TunerProgram, ABadCommandLineOrRecordingGivesOneLineAndNoWindow) {
   }
   EXPECT_EQ(RunProgram(kTuner, {"--version"}).out, "tonvelle 1.1\n");
   EXPECT_EQ(RunProgram(kTuner, {"--help"}).out.rfind("Usage: tonvelle [OPTIONS]\n", 0), 0u);
+  const ProgramRun full = RunProgram("sh", {"-c", "exec \"$0\" --help > /dev/full", kTuner});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "tonvelle: cannot write (No space left on device)\n");
 }
 
 std::string ToneFile(const TemporaryDirectory& directory) {
@@ -86,9 +93,19 @@ TEST(TunerProgram, APictureGoesUnderItsNameByteForByteAndAFailedOneIsToldInOneLi
   EXPECT_TRUE(std::filesystem::is_regular_file(latin1));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.File("")), {}), 2) << "no other file";
 
-  run = RunProgram(kTuner, {"--input", tone, "--screenshot", "/dev/full", "--blocks", "1"});
+  // A write that fails half-way leaves the picture taken before as it was, and no other file.
+  const std::string before = ReadFile(latin1);
+  run = RunProgram("sh", OnAFullDisk(kTuner, {"--input", tone, "--screenshot", latin1, "--blocks", "1"}));
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "tonvelle: /dev/full: cannot write the picture (No space left on device)\n");
+  EXPECT_EQ(run.err, "tonvelle: " + latin1 + ": cannot write the picture (File too large)\n");
+  EXPECT_EQ(ReadFile(latin1), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.File("")), {}), 2) << "no other file";
+
+  const std::string fifo = directory.File("fifo.png");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  run = RunProgram(kTuner, {"--input", tone, "--screenshot", fifo, "--blocks", "1"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tonvelle: " + fifo + ": cannot write the picture (not a regular file)\n");
 }
 
 TEST(TunerProgram, ADamagedSettingsFileIsToldOnceAndTheCalibrationGivenIsKept) {

@@ -103,6 +103,12 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   return run;
 }
 
+std::vector<std::string> OnAFullDisk(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<std::string> shell = {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", program};
+  shell.insert(shell.end(), arguments.begin(), arguments.end());
+  return shell;
+}
+
 BackgroundProgram::BackgroundProgram(const std::string& program, const std::vector<std::string>& arguments,
                                      const std::string& outPath, const std::string& errPath)
     : pid_(Spawn(program, arguments, outPath, errPath)) {}

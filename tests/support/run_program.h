@@ -27,6 +27,11 @@ void KillAndReap(pid_t& pid);
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& input = "");
 
+// The arguments of sh that run `program` as on a full disk: the files it
+// writes are limited to 512 bytes, and a write past that fails with "File too
+// large" (EFBIG) instead of ending the program.
+std::vector<std::string> OnAFullDisk(const std::string& program, const std::vector<std::string>& arguments);
+
 // A program running in the background; killed if still running when this goes away.
 class BackgroundProgram {
 public:

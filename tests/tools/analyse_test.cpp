@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 
 #include <sndfile.h>
 
@@ -130,6 +132,21 @@ TEST_F(AnalyseTest, RawInputIsAnalysedByteForByteFromAFileOrAPipe) {
               std::vector<std::string>{"tonvelle-analyse: " + std::string(arguments.back() == "-" ? "standard input" : path) +
                                        ": the last 100 samples, less than one block, were not analysed"});
   }
+}
+
+// With jobs side by side, an input that never ends (standard input from
+// /dev/zero) after a file has its results written as they come.
+TEST_F(AnalyseTest, AnEndlessInputAfterAFileStreamsItsResults) {
+  const std::string path = directory.File("first.raw");
+  WriteBytes(path, std::vector<std::uint8_t>(3 * 1024, 128));
+  const ProgramRun run = RunProgram(
+      "timeout", {"20", "sh", "-c", "\"$0\" -j 2 --raw --format csv \"$1\" - < /dev/zero | head -n 40", kAnalyse, path});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto lines = LinesOf(run.out);
+  ASSERT_EQ(lines.size(), 40u);
+  EXPECT_EQ(lines[3].rfind(path + ",2,", 0), 0u) << lines[3];
+  EXPECT_EQ(lines[4].rfind("-,0,", 0), 0u) << lines[4];
+  EXPECT_EQ(lines[39].rfind("-,35,", 0), 0u) << lines[39];
 }
 
 TEST_F(AnalyseTest, JsonDocumentJsonLinesAndText) {
@@ -293,11 +310,19 @@ TEST_F(AnalyseTest, BadInputAndBadOptionsGiveOneClearLineAndNoOutput) {
   std::filesystem::create_directory(folder);
   const std::string fifo = directory.File("fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string socketPath = directory.File("socket");
+  const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
 
   const ErrorCase cases[] = {
       {"missing file", {missing}, 1, missing + ": No such file or directory"},
       {"directory", {folder}, 1, folder + ": is a directory"},
       {"FIFO with no writer", {fifo}, 1, fifo + ": not a regular file"},
+      {"socket", {socketPath}, 1, socketPath + ": not a regular file"},
+      {"a file of /proc, whose size says 0", {"/proc/self/status"}, 1, "/proc/self/status: not a sound file (unknown format)"},
       {"not sound", {text}, 1, text + ": not a sound file (unknown format)"},
       {"empty", {empty}, 1, empty + ": empty file"},
       {"broken header", {broken}, 1, broken + ": unreadable sound file ("},
@@ -313,6 +338,12 @@ TEST_F(AnalyseTest, BadInputAndBadOptionsGiveOneClearLineAndNoOutput) {
       {"chart of two files", {"--chart", "c.svg", text, empty}, 2, "--chart draws one FILE, not 2"},
       {"chart of another kind", {"--chart", "c.jpg", text}, 2, "--chart: the picture's name ends in .svg or .png ('c.jpg')"},
       {"missing value", {text, "--window"}, 2, "--window: missing value"},
+      {"jobs with a space before", {"-j", " 2", text}, 2, "-j: not a whole number of 1 or more ' 2'"},
+      {"jobs with a space after", {"-j", "2 ", text}, 2, "-j: not a whole number of 1 or more '2 '"},
+      {"jobs with a sign", {"-j", "+2", text}, 2, "-j: not a whole number of 1 or more '+2'"},
+      {"jobs beyond any count", {"-j", "99999999999999999999", text}, 2, "-j: too large a number '99999999999999999999'"},
+      {"empty source name", {"--live", "--device", ""}, 2, "--device: no source name given"},
+      {"empty chart name", {"--chart=", text}, 2, "--chart: no file name given"},
       {"value on a flag", {"--raw=yes", text}, 2, "--raw: takes no value"},
       {"no file", {"--raw"}, 2, "no FILE given"},
       {"listing with a file", {"--list-devices", text}, 2, "--list-devices goes alone ('" + text + "' given with it)"},
@@ -391,6 +422,19 @@ TEST_F(AnalyseTest, TheIntonationChartHasAPointPerUsableBlockAndNamesTheNotes) {
                   "print(*struct.unpack('>II', data[16:24]))",
                   png});
   EXPECT_EQ(size.out, "1200 600\n") << size.err;
+
+  // A chart that cannot be written whole leaves the one before as it was, and no other file.
+  const std::string before = ReadFile(png);
+  const ProgramRun full = RunProgram("sh", OnAFullDisk(kAnalyse, {"--raw", "--chart", png, practice}));
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(LinesOf(full.err).back(), "tonvelle-analyse: " + png + ": cannot write the chart (File too large)");
+  EXPECT_EQ(ReadFile(png), before);
+  const std::string fifo = directory.File("fifo.svg");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const ProgramRun blocked = RunProgram(kAnalyse, {"--raw", "--chart", fifo, practice});
+  EXPECT_EQ(blocked.status, 1);
+  EXPECT_EQ(LinesOf(blocked.err).back(), "tonvelle-analyse: " + fifo + ": cannot write the chart (not a regular file)");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.File("")), {}), 6) << "no other file";
 }
 
 TEST(PeakLevel, SilenceFullScaleAndTheQuietThreshold) {
@@ -408,6 +452,11 @@ TEST_F(AnalyseTest, HelpAndVersion) {
   const ProgramRun version = RunProgram(kAnalyse, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "tonvelle-analyse 1.1\n");
+  for (const char* redirection : {"> /dev/full", ">&-"}) {
+    const ProgramRun lost = RunProgram("sh", {"-c", std::string("exec \"$0\" --version ") + redirection, kAnalyse});
+    EXPECT_EQ(lost.status, 1) << redirection;
+    EXPECT_EQ(lost.err.rfind("tonvelle-analyse: cannot write (", 0), 0u) << lost.err;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+// A thread that waits for a stop signal (Ctrl-C or termination) and runs
+// `stop` when one comes, for as long as the watcher lives.
+#pragma once
+
+#include <functional>
+#include <thread>
+
+namespace tonvelle {
+
+class StopWatcher {
+public:
+  // Needs stop_signals::Catch to have run.
+  explicit StopWatcher(std::function<void()> stop);
+  ~StopWatcher();
+  StopWatcher(const StopWatcher&) = delete;
+  StopWatcher& operator=(const StopWatcher&) = delete;
+
+private:
+  int leaving_ = -1;  // an eventfd that ends the wait when the watcher goes away
+  std::thread waiter_;
+};
+
+}  // namespace tonvelle
