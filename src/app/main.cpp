@@ -119,11 +119,12 @@ int main(int argc, char** argv) {
   // A picture shows the first start's choices, and leaves the settings alone.
   const bool remembers = options.screenshot.empty();
   SettingsFile settings(SettingsFile::DefaultPath());
-  Reglages reglages = remembers ? settings.Load() : Reglages{};
+  const Reglages saved = remembers ? settings.Load() : Reglages{};
+  Reglages reglages = saved;
   if (options.a4) {
     reglages.Diapason = *options.a4;
     if (remembers) {
-      settings.Save(reglages);
+      settings.SaveChanges(saved, reglages);
     }
   }
   if (options.english) {
@@ -131,7 +132,12 @@ int main(int argc, char** argv) {
   }
   TFenPrinc FenPrinc(SoundInputFor(options), QString::fromUtf8(TONVELLE_WEB_ADDRESS), reglages);
   if (remembers) {
-    FenPrinc.OnChoice = [&settings](const Reglages& choices) { settings.Save(choices); };
+    // Only what the player chooses is saved: a language given for this run
+    // stays out of the file until the player picks one.
+    FenPrinc.OnChoice = [&settings, inForce = reglages](const Reglages& choices) mutable {
+      settings.SaveChanges(inForce, choices);
+      inForce = choices;
+    };
   }
   CloseOnStopSignals(FenPrinc);
   std::string pictureFailure;

@@ -1,68 +1,241 @@
-// Reading and writing the settings with QSettings, every value checked: the
-// file is the user's to edit, and nothing in it may take the window outside
-// what it can show.
+// Reading and writing the settings file, every value checked: the file is the
+// user's to edit, and nothing in it may take the window outside what it can
+// show. It is INI as Qt writes it ("[General]", then "key=value" lines), read
+// without blocking and written whole beside itself, then renamed into place.
 #include "app/settings_file.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSettings>
-#include <QStandardPaths>
+#include "platform/command_line.h"
+#include "platform/file_descriptor.h"
+#include "platform/whole_file.h"
 
-#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <iostream>
+#include <map>
+#include <optional>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace tonvelle {
 
 namespace {
 
-void Tell(const QString& path, const char* what) {
-  std::cerr << "tonvelle: " << QFile::encodeName(path).toStdString() << ": " << what << "\n";
+void Tell(const std::string& path, const std::string& what) { std::cerr << "tonvelle: " << path << ": " << what << "\n"; }
+
+// What reading the file found.
+struct Contents {
+  enum class State { Missing, Sound, Damaged, LeftAlone } state = State::Missing;
+  std::map<std::string, std::string> values;  // of a sound file, each checked
+  std::string why;                            // why a file is left alone
+};
+
+bool SoundValue(const std::string& key, const std::string& value) {
+  if (key == "language") {
+    return value == "fr" || value == "en";
+  }
+  if (key == "window") {
+    return value.size() == 1 && value[0] >= '0' && value[0] <= '4';
+  }
+  return key == "a4" && CalibrationOf(value).has_value();
 }
+
+// The values of an INI text; nothing if it holds anything that no run writes.
+std::optional<std::map<std::string, std::string>> Parse(const std::string& text) {
+  std::map<std::string, std::string> values;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    end = end == std::string::npos ? text.size() : end;
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    if (line.empty() || line == "[General]") {
+      continue;
+    }
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos || !SoundValue(line.substr(0, equals), line.substr(equals + 1))) {
+      return std::nullopt;
+    }
+    values[line.substr(0, equals)] = line.substr(equals + 1);
+  }
+  if (values.empty()) {
+    return std::nullopt;
+  }
+  return values;
+}
+
+// Reads the file without ever blocking on it: a FIFO or a device behind the
+// name is left alone, and so is anything larger than settings can be.
+Contents Read(const std::string& path) {
+  Contents contents;
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat status {};
+  if (!file.IsOpen()) {
+    if (errno == ENOENT) {
+      return contents;
+    }
+    contents.state = Contents::State::LeftAlone;
+    contents.why = std::string("cannot read the settings (") + std::strerror(errno) + ")";
+    return contents;
+  }
+  if (::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    contents.state = Contents::State::LeftAlone;
+    contents.why = "not a regular file, neither read nor written";
+    return contents;
+  }
+  if (status.st_size > SettingsFile::kLargest) {
+    contents.state = Contents::State::LeftAlone;
+    contents.why = "too large for settings (" + std::to_string(status.st_size) + " bytes), neither read nor written";
+    return contents;
+  }
+  std::string text(static_cast<std::size_t>(status.st_size), '\0');
+  std::size_t filled = 0;
+  while (filled < text.size()) {
+    const ssize_t got = ::read(file.Get(), text.data() + filled, text.size() - filled);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      contents.state = Contents::State::LeftAlone;
+      contents.why = std::string("cannot read the settings (") + std::strerror(errno) + ")";
+      return contents;
+    }
+    if (got == 0) {
+      break;
+    }
+    filled += static_cast<std::size_t>(got);
+  }
+  text.resize(filled);
+  const auto values = Parse(text);
+  contents.state = values ? Contents::State::Sound : Contents::State::Damaged;
+  contents.values = values.value_or(std::map<std::string, std::string>{});
+  return contents;
+}
+
+// A4 as the command line takes it: up to two decimals, none that are zeros.
+std::string CalibrationText(double hertz) {
+  const long hundredths = std::lround(hertz * 100);
+  std::string text = std::to_string(hundredths / 100);
+  if (hundredths % 100 != 0) {
+    text += "." + std::to_string(hundredths % 100 / 10) + (hundredths % 10 != 0 ? std::to_string(hundredths % 10) : "");
+  }
+  return text;
+}
+
+// The settings file's directory, locked while a save reads and rewrites the
+// file, so that two windows saving at once both keep what they chose. A lock
+// that does not come within half a second (a window stopped in a save) is not
+// waited for.
+class DirectoryLock {
+public:
+  explicit DirectoryLock(const std::string& directory)
+      : directory_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    for (int attempt = 0; attempt < 50 && directory_.IsOpen(); ++attempt) {
+      if (::flock(directory_.Get(), LOCK_EX | LOCK_NB) == 0) {
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+private:
+  FileDescriptor directory_;  // closing it releases the lock
+};
 
 }  // namespace
 
-QString SettingsFile::DefaultPath() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/tonvelle/tonvelle.conf";
+std::string SettingsFile::DefaultPath() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config != nullptr && config[0] == '/') {
+    return std::string(config) + "/tonvelle/tonvelle.conf";
+  }
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] == '\0') {
+    const passwd* user = ::getpwuid(::getuid());
+    home = user != nullptr ? user->pw_dir : "/";
+  }
+  return std::string(home) + "/.config/tonvelle/tonvelle.conf";
 }
 
-Reglages SettingsFile::Load() const {
-  const Reglages firstStart;
-  const QFileInfo file(path_);
-  if (!file.exists()) {
-    return firstStart;
+Reglages SettingsFile::Load() {
+  const Contents contents = Read(path_);
+  Reglages reglages;
+  switch (contents.state) {
+    case Contents::State::Missing:
+      break;
+    case Contents::State::LeftAlone:
+      Tell(path_, contents.why + "; the choices of this run are not kept");
+      leftAlone_ = true;
+      break;
+    case Contents::State::Damaged:
+      Tell(path_, "damaged settings, ignored (the next choice rewrites them)");
+      break;
+    case Contents::State::Sound:
+      for (const auto& [key, value] : contents.values) {
+        if (key == "language") {
+          reglages.English = value == "en";
+        } else if (key == "window") {
+          reglages.Fenetrage = value[0] - '0';
+        } else {
+          reglages.Diapason = *CalibrationOf(value);
+        }
+      }
+      break;
   }
-  const QSettings settings(path_, QSettings::IniFormat);
-  const QString language = settings.value("language", "fr").toString();
-  bool windowRead = false;
-  bool a4Read = false;
-  const int window = settings.value("window", firstStart.Fenetrage).toInt(&windowRead);
-  const double a4 = settings.value("a4", firstStart.Diapason).toDouble(&a4Read);
-  // Only what a run writes: the three settings and nothing else.
-  const QStringList keys = settings.allKeys();
-  const bool known = !keys.isEmpty() && std::all_of(keys.begin(), keys.end(), [](const QString& key) {
-    return key == "language" || key == "window" || key == "a4";
-  });
-  const bool sound = file.isFile() && file.isReadable() && settings.status() == QSettings::NoError && known &&
-                     (language == "fr" || language == "en") && windowRead && window >= 0 && window <= 4 && a4Read &&
-                     a4 >= 400 && a4 <= 480;
-  if (!sound) {
-    Tell(path_, "damaged or unreadable settings, ignored (the next choice rewrites them)");
-    return firstStart;
-  }
-  return {language == "en", window, a4};
+  return reglages;
 }
 
-void SettingsFile::Save(const Reglages& reglages) {
-  QDir().mkpath(QFileInfo(path_).absolutePath());
-  QSettings settings(path_, QSettings::IniFormat);
-  settings.clear();
-  settings.setValue("language", reglages.English ? "en" : "fr");
-  settings.setValue("window", reglages.Fenetrage);
-  settings.setValue("a4", reglages.Diapason);
-  settings.sync();
-  if (settings.status() != QSettings::NoError && !saveFailureTold_) {
-    Tell(path_, "cannot write the settings");
-    saveFailureTold_ = true;
+void SettingsFile::SaveChanges(const Reglages& before, const Reglages& after) {
+  if (leftAlone_) {
+    return;
+  }
+  std::map<std::string, std::string> changes;
+  if (after.English != before.English) {
+    changes["language"] = after.English ? "en" : "fr";
+  }
+  if (after.Fenetrage != before.Fenetrage) {
+    changes["window"] = std::to_string(after.Fenetrage);
+  }
+  if (after.Diapason != before.Diapason) {
+    changes["a4"] = CalibrationText(after.Diapason);
+  }
+  if (changes.empty()) {
+    return;
+  }
+
+  const std::string directory = std::filesystem::path(path_).parent_path().string();
+  std::error_code ignored;
+  std::filesystem::create_directories(directory, ignored);
+  const DirectoryLock lock(directory);
+  Contents now = Read(path_);
+  std::string reason;
+  bool saved = now.state != Contents::State::LeftAlone;
+  if (saved) {
+    // A damaged file is written anew: only what this run chose goes into it.
+    for (const auto& [key, value] : changes) {
+      now.values[key] = value;
+    }
+    std::string text = "[General]\n";
+    for (const auto& [key, value] : now.values) {
+      text += key + "=" + value + "\n";
+    }
+    saved = WriteWholeFile(path_, text.data(), text.size(), reason);
+  } else {
+    reason = now.why;
+  }
+  if (!saved && !failureTold_) {
+    Tell(path_, "cannot write the settings (" + reason + ")");
+    failureTold_ = true;
   }
 }
 

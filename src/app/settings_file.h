@@ -5,27 +5,35 @@
 
 #include "app/fen_princ.h"
 
-#include <QString>
+#include <string>
 
 namespace tonvelle {
 
 class SettingsFile {
 public:
+  // Settings are a few short lines; a bigger file is not ours to read.
+  static constexpr long kLargest = 64 * 1024;
+
   // The file itself: ~/.config/tonvelle/tonvelle.conf, or under $XDG_CONFIG_HOME.
-  static QString DefaultPath();
+  static std::string DefaultPath();
 
-  explicit SettingsFile(QString path) : path_(std::move(path)) {}
+  explicit SettingsFile(std::string path) : path_(std::move(path)) {}
 
-  // What the file holds; the first start's choices where it holds nothing. A
-  // file that cannot be read, or holds what no run wrote, is told in one line
-  // on standard error and taken as empty: the next choice writes it anew.
-  Reglages Load() const;
-  // Writes every setting; a failure is told in one line on standard error, once.
-  void Save(const Reglages& reglages);
+  // What the file holds; the first start's choices where it holds nothing.
+  // Whatever is wrong with the file is told in one line on standard error: a
+  // damaged file is ignored and rewritten at the next choice; one that cannot
+  // be read, is too large, or is not a regular file (a link may lead to one
+  // that is) is left as it is, and the choices of the run are not kept.
+  Reglages Load();
+  // Writes the settings that differ between `before` and `after`, merged with
+  // what the file holds now (another window may have saved since); a failure
+  // is told in one line on standard error, once.
+  void SaveChanges(const Reglages& before, const Reglages& after);
 
 private:
-  QString path_;
-  bool saveFailureTold_ = false;
+  std::string path_;
+  bool leftAlone_ = false;  // the file is not ours to write
+  bool failureTold_ = false;
 };
 
 }  // namespace tonvelle

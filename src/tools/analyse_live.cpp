@@ -35,6 +35,46 @@ bool ServerLacks(PulseSourceList& sources, const std::string& name) {
 
 }  // namespace
 
+namespace {
+
+// The blocks of the live input, one result line each, until the main thread is
+// stopped (by a stop signal, or after options.blocks); the exit status.
+int AnalyseBlocks(const AnalyseOptions& options, const ReportLayout& layout, ResultOutput& output,
+                  LoopMainThread& mainThread) {
+  SampleHandOver transfert;
+  const std::atomic<std::int32_t> NumFenetrage{options.window};
+  CaptureDevice device(std::make_unique<PulseSource>(options.device));
+  int status = 0;
+  long long blocks = 0;
+  const TrtSon* cycle = nullptr;
+  RoutinesAffichage affichage;
+  affichage.AfficheSignal = [] {};
+  affichage.AfficheResultats = [&] {
+    const BlockResult result = ResultOf(blocks, cycle->Analyse(), transfert.Echantillons, options.language);
+    if (!output.Write(FormatResult(result, layout, "", blocks == 0))) {
+      status = output.Stopped() ? status : 1;
+      mainThread.Stop();
+    }
+    if (++blocks == options.blocks) {
+      mainThread.Stop();
+    }
+  };
+
+  Ecoute ecoute(mainThread, transfert, device);
+  TrtSon trtSon(mainThread, transfert, NumFenetrage, affichage, options.a4);
+  cycle = &trtSon;
+  ecoute.Start();
+  trtSon.Start();
+  mainThread.Run();
+  ecoute.Terminate();
+  trtSon.Terminate();
+  ecoute.WaitFor();
+  trtSon.WaitFor();
+  return status;
+}
+
+}  // namespace
+
 int AnalyseLive(const AnalyseOptions& options) {
   LoopMainThread mainThread;
   // Only a named source is looked up; the default one needs no second connection.
@@ -54,46 +94,21 @@ int AnalyseLive(const AnalyseOptions& options) {
     return 1;
   }
 
-  SampleHandOver transfert;
-  const std::atomic<std::int32_t> NumFenetrage{options.window};
-  CaptureDevice device(std::make_unique<PulseSource>(options.device));
   ResultOutput output(stop_signals::Descriptor());
-  int status = 0;
-  const auto write = [&](const std::string& line) {
-    if (!output.Write(line)) {
-      status = output.Stopped() ? status : 1;
-      mainThread.Stop();
-    }
-  };
   const ReportLayout layout{options.format, options.language, false};
-  if (!output.Put(OpeningOf(layout, options))) {
+  const std::string opening = OpeningOf(layout, options);
+  const bool opened = output.Put(opening);
+  if (!opened && !output.Stopped()) {
     return 1;
   }
-  long long blocks = 0;
-  const TrtSon* cycle = nullptr;
-  RoutinesAffichage affichage;
-  affichage.AfficheSignal = [] {};
-  affichage.AfficheResultats = [&] {
-    const BlockResult result = ResultOf(blocks, cycle->Analyse(), transfert.Echantillons, options.language);
-    write(FormatResult(result, layout, "", blocks == 0));
-    if (++blocks == options.blocks) {
-      mainThread.Stop();
-    }
-  };
-
-  Ecoute ecoute(mainThread, transfert, device);
-  TrtSon trtSon(mainThread, transfert, NumFenetrage, affichage, options.a4);
-  cycle = &trtSon;
-  ecoute.Start();
-  trtSon.Start();
-  mainThread.Run();
-  ecoute.Terminate();
-  trtSon.Terminate();
-  ecoute.WaitFor();
-  trtSon.WaitFor();
-  // However the run ended, a JSON document is closed.
-  if (status == 0 && !(output.Stopped() ? output.PutLast(ClosingOf(layout)) : output.Put(ClosingOf(layout)))) {
-    status = 1;
+  const int status = opened ? AnalyseBlocks(options, layout, output, mainThread) : 0;
+  // However the run ended, a JSON document is whole. After a stop while the
+  // reader took nothing, its end (and its opening, if even that could not go)
+  // is written only if the reader takes it within a moment.
+  const std::string closing = ClosingOf(layout);
+  const std::string end = (opened || closing.empty() ? "" : opening) + closing;
+  if (status == 0 && !(output.Stopped() ? output.PutLast(end) : output.Put(end))) {
+    return 1;
   }
   return status;
 }

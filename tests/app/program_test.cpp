@@ -76,11 +76,17 @@ TEST(TunerProgram, AStopSignalClosesTheWindowAndEndsWithStatusZero) {
   TemporaryDirectory directory;
   const std::string tone = ToneFile(directory);
   for (int signal : {SIGTERM, SIGINT}) {
-    BackgroundProgram tuner(kTuner, {"--input", tone}, directory.File("out"), directory.File("err"));
-    QTest::qWait(1000);
-    tuner.Signal(signal);
-    // Promptness is measured in the window's own test; here, slack for sanitizer builds.
-    EXPECT_EQ(tuner.Wait(5), 0) << signal;
+    // Once the window shows, and as soon as the program catches the signal,
+    // from the first line of main on, before there is any window.
+    for (const bool early : {false, true}) {
+      BackgroundProgram tuner(kTuner, {"--input", tone}, directory.File("out"), directory.File("err"));
+      if (!early) {
+        QTest::qWait(1000);
+      }
+      tuner.Signal(signal);
+      // Promptness is measured in the window's own test; here, slack for sanitizer builds.
+      EXPECT_EQ(tuner.Wait(5), 0) << signal << (early ? " early" : "");
+    }
   }
 }
 
@@ -120,10 +126,27 @@ TEST(TunerProgram, ADamagedSettingsFileIsToldOnceAndTheCalibrationGivenIsKept) {
   QTest::qWait(1000);
   tuner.Signal(SIGTERM);
   EXPECT_EQ(tuner.Wait(5), 0);
-  EXPECT_EQ(ReadFile(directory.File("err")), "tonvelle: " + settings + ": damaged or unreadable settings, ignored (the next choice rewrites them)\n");
-  const std::string rewritten = ReadFile(settings);
-  EXPECT_NE(rewritten.find("a4=442"), std::string::npos) << rewritten;
-  EXPECT_NE(rewritten.find("language=fr"), std::string::npos) << rewritten;
+  EXPECT_EQ(ReadFile(directory.File("err")), "tonvelle: " + settings + ": damaged settings, ignored (the next choice rewrites them)\n");
+  EXPECT_EQ(ReadFile(settings), "[General]\na4=442\n");
+}
+
+TEST(TunerProgram, ASettingsFileThatLinksToAFifoNeitherBlocksTheStartNorIsReplaced) {
+  TemporaryDirectory directory;
+  const std::string tone = ToneFile(directory);
+  const std::string config = directory.File("config");
+  std::filesystem::create_directories(config + "/tonvelle");
+  const std::string fifo = directory.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string settings = config + "/tonvelle/tonvelle.conf";
+  std::filesystem::create_symlink(fifo, settings);
+  BackgroundProgram tuner("env", {"XDG_CONFIG_HOME=" + config, kTuner, "--input", tone, "--a4", "442"},
+                          directory.File("out"), directory.File("err"));
+  QTest::qWait(1000);
+  tuner.Signal(SIGTERM);
+  EXPECT_EQ(tuner.Wait(5), 0);
+  EXPECT_EQ(ReadFile(directory.File("err")),
+            "tonvelle: " + settings + ": not a regular file, neither read nor written; the choices of this run are not kept\n");
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 TEST(TunerProgram, WithoutADisplayItSaysSoInOneLine) {

@@ -4,6 +4,7 @@
 #include "app/settings_file.h"
 #include "platform/capture_device.h"
 #include "platform/replay_source.h"
+#include "support/run_program.h"
 #include "support/sound_files.h"
 #include "url_catcher.h"
 
@@ -16,8 +17,11 @@
 #include <sndfile.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 
 namespace tonvelle::test {
 namespace {
@@ -339,9 +343,9 @@ TEST_F(WindowTest, KeysSwitchTheLanguageWithoutTakingTheFocusAndCtrlQCloses) {
   EXPECT_FALSE(FenPrinc->isVisible());
 }
 
-TEST(Settings, ComeBackAsSavedAndADamagedFileIsToldOnceThenRewritten) {
+TEST(Settings, ComeBackAsSavedAndADamagedFileIsToldOnceThenRewrittenWithTheChoice) {
   TemporaryDirectory directory;
-  const QString path = QString::fromStdString(directory.File("config/tonvelle/tonvelle.conf"));
+  const std::string path = directory.File("config/tonvelle/tonvelle.conf");
   SettingsFile file(path);
   ::testing::internal::CaptureStderr();
   const Reglages first = file.Load();
@@ -350,26 +354,109 @@ TEST(Settings, ComeBackAsSavedAndADamagedFileIsToldOnceThenRewritten) {
   EXPECT_EQ(first.Fenetrage, 2);
   EXPECT_EQ(first.Diapason, 440);
 
-  file.Save({true, 4, 441.5});
+  file.SaveChanges(first, {true, 4, 441.5});
+  EXPECT_EQ(ReadFile(path), "[General]\na4=441.5\nlanguage=en\nwindow=4\n");
   const Reglages saved = file.Load();
   EXPECT_TRUE(saved.English);
   EXPECT_EQ(saved.Fenetrage, 4);
   EXPECT_EQ(saved.Diapason, 441.5);
 
-  for (const char* damage : {"language=de\n", "[General]\nwindow=9\n", "[General]\na4=-1\n", "\x01\xff[[[=\n"}) {
-    WriteBytes(path.toStdString(), std::vector<std::uint8_t>(damage, damage + std::strlen(damage)));
+  for (const char* damage : {"language=de\n", "[General]\nwindow=9\n", "[General]\na4=-1\n", "a4=441.123\n",
+                             "[Other]\nwindow=1\n", "\x01\xff[[[=\n"}) {
+    WriteBytes(path, std::vector<std::uint8_t>(damage, damage + std::strlen(damage)));
     ::testing::internal::CaptureStderr();
     const Reglages ignored = file.Load();
-    const std::string told = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(told, "tonvelle: " + path.toStdString() +
-                        ": damaged or unreadable settings, ignored (the next choice rewrites them)\n")
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "tonvelle: " + path + ": damaged settings, ignored (the next choice rewrites them)\n")
         << damage;
     EXPECT_EQ(ignored.Fenetrage, 2) << damage;
-    file.Save({false, 3, 440});
     ::testing::internal::CaptureStderr();
+    file.SaveChanges(ignored, {false, 3, 440});
     EXPECT_EQ(file.Load().Fenetrage, 3) << damage;
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << damage;
+    EXPECT_EQ(ReadFile(path), "[General]\nwindow=3\n") << damage;
   }
+}
+
+// Two windows at once each save only what their player chose, into the file as
+// it is when they save; a language given on the command line is no choice.
+TEST(Settings, OnlyWhatWasChosenIsSavedMergedWithTheFileAsItIsNow) {
+  TemporaryDirectory directory;
+  const std::string path = directory.File("tonvelle.conf");
+  SettingsFile a(path);
+  SettingsFile b(path);
+  const Reglages startA = a.Load();
+  const Reglages startB = b.Load();
+  a.SaveChanges(startA, {false, 4, 440});  // A chooses Blackman
+  b.SaveChanges(startB, {true, 2, 440});   // B, which still shows Hanning, switches to English
+  EXPECT_EQ(ReadFile(path), "[General]\nlanguage=en\nwindow=4\n");
+
+  const Reglages runInEnglish{true, 4, 440};  // as with --lang en
+  a.SaveChanges(runInEnglish, {true, 1, 440});
+  EXPECT_EQ(ReadFile(path), "[General]\nlanguage=en\nwindow=1\n");
+  std::remove(path.c_str());
+  a.SaveChanges(runInEnglish, {true, 3, 440});
+  EXPECT_EQ(ReadFile(path), "[General]\nwindow=3\n") << "the language of the run was never chosen";
+}
+
+// A link to a regular file is followed, and stays a link. What is not a
+// regular file, or is far too large for settings, is neither read (the start
+// never blocks on a FIFO) nor replaced, in one line; the run's choices still hold.
+TEST(Settings, WhatIsNotARegularFileOrIsTooLargeIsLeftAsItIs) {
+  TemporaryDirectory directory;
+  const std::string kept = directory.File("repository/tonvelle.conf");
+  std::filesystem::create_directories(directory.File("repository"));
+  WriteBytes(kept, {'w', 'i', 'n', 'd', 'o', 'w', '=', '1', '\n'});
+  const std::string linked = directory.File("config/tonvelle.conf");
+  std::filesystem::create_directories(directory.File("config"));
+  std::filesystem::create_symlink(kept, linked);
+  SettingsFile followed(linked);
+  const Reglages start = followed.Load();
+  EXPECT_EQ(start.Fenetrage, 1);
+  followed.SaveChanges(start, {false, 4, 440});
+  EXPECT_TRUE(std::filesystem::is_symlink(linked));
+  EXPECT_EQ(ReadFile(kept), "[General]\nwindow=4\n");
+
+  const std::string fifo = directory.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string toFifo = directory.File("fifo.conf");
+  std::filesystem::create_symlink(fifo, toFifo);
+  const std::string large = directory.File("large.conf");
+  WriteBytes(large, {'w', 'i', 'n', 'd', 'o', 'w', '=', '1', '\n'});
+  std::filesystem::resize_file(large, 100 * 1024 * 1024);
+  const std::pair<std::string, std::string> cases[] = {
+      {toFifo, "not a regular file, neither read nor written"},
+      {large, "too large for settings (104857600 bytes), neither read nor written"},
+  };
+  for (const auto& [path, why] : cases) {
+    SettingsFile file(path);
+    ::testing::internal::CaptureStderr();
+    const Reglages first = file.Load();
+    file.SaveChanges(first, {true, 0, 440});
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "tonvelle: " + path + ": " + why + "; the choices of this run are not kept\n");
+    EXPECT_EQ(first.Fenetrage, 2);
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_EQ(std::filesystem::file_size(large), 100u * 1024 * 1024);
+}
+
+TEST(Settings, AFileThatCannotBeReadIsToldOnceAndNotRewritten) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "permissions do not hold for root";
+  }
+  TemporaryDirectory directory;
+  const std::string path = directory.File("tonvelle.conf");
+  WriteBytes(path, {'w', 'i', 'n', 'd', 'o', 'w', '=', '1', '\n'});
+  ::chmod(path.c_str(), 0);
+  SettingsFile file(path);
+  ::testing::internal::CaptureStderr();
+  const Reglages first = file.Load();
+  file.SaveChanges(first, {true, 0, 440});
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "tonvelle: " + path + ": cannot read the settings (Permission denied); the choices of this run are not kept\n");
+  ::chmod(path.c_str(), 0600);
+  EXPECT_EQ(ReadFile(path), "window=1\n");
 }
 
 TEST_F(WindowTest, TheFlagsAreDrawnInPureColoursOnATransparentFrame) {

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <functional>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <numbers>
 #include <thread>
 
@@ -136,6 +139,68 @@ TEST_F(LiveTest, AJsonDocumentIsClosedWhenCtrlCEndsTheRun) {
                         "d['settings']['a4_hz'], len(d['blocks']) > 3)",
                   out});
   EXPECT_EQ(parsed.out, "live 442.0 True\n") << ReadFile(out) << parsed.err;
+}
+
+// A stop as soon as the program catches it, from the first line of main:
+// status 0 and a whole JSON document, also when the program was started with
+// SIGINT ignored (a non-interactive script's background job).
+TEST_F(LiveTest, AnEarlyStopEndsTheRunWithAWholeDocument) {
+  server.Play(tone);
+  const std::string out = directory.File("live.json");
+  const std::vector<std::string> live = {kAnalyse, "--live", "--format", "json"};
+  for (const auto& [program, arguments] : {std::pair{kAnalyse, std::vector<std::string>(live.begin() + 1, live.end())},
+                                           std::pair{std::string("sh"), [&] {
+                                                       std::vector<std::string> shell = {"-c", "trap '' INT; exec \"$@\"", "sh"};
+                                                       shell.insert(shell.end(), live.begin(), live.end());
+                                                       return shell;
+                                                     }()}}) {
+    BackgroundProgram run(program, arguments, out, directory.File("live.err"));
+    run.Signal(SIGINT);
+    ASSERT_EQ(run.Wait(5), 0) << program << ReadFile(directory.File("live.err"));
+    const ProgramRun parsed =
+        RunProgram("python3", {"-c", "import json,sys; print(type(json.load(open(sys.argv[1]))['blocks']))", out});
+    EXPECT_EQ(parsed.out, "<class 'list'>\n") << program << ReadFile(out) << parsed.err;
+  }
+}
+
+// Standard output a pipe that is full and whose reader takes nothing: a stop
+// still ends the run at once. CSV loses nothing that was written (status 0); a
+// JSON document that cannot be closed is told (status 1).
+TEST_F(LiveTest, AStopEndsTheRunWhileItsOutputWaitsForAReader) {
+  server.Play(tone);
+  const std::string fifo = directory.File("out");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const auto& [format, status] : {std::pair{"csv", 0}, std::pair{"json", 1}}) {
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    const int filler = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_GE(filler, 0);
+    const std::string bytes(4096, 'x');
+    while (::write(filler, bytes.data(), bytes.size()) > 0) {
+    }
+    ::close(filler);
+    BackgroundProgram live(kAnalyse, {"--live", "--format", format}, fifo, directory.File("live.err"));
+    std::this_thread::sleep_for(1s);  // the program is waiting for the reader by now
+    live.Signal(SIGTERM);
+    EXPECT_EQ(live.Wait(3), status) << format << ReadFile(directory.File("live.err"));
+    ::close(reader);
+  }
+  EXPECT_EQ(ReadFile(directory.File("live.err")), "tonvelle-analyse: cannot write the results (the reader takes nothing)\n");
+}
+
+// A server that is stopped keeps its connections open and answers nothing: the
+// listing ends, and the live run says so, after the time an answer may take.
+TEST_F(LiveTest, AServerThatDoesNotAnswerIsToldAndTheListingEnds) {
+  server.Pause();
+  const ProgramRun listing = RunProgram(kAnalyse, {"--list-devices"});
+  EXPECT_EQ(listing.status, 1);
+  EXPECT_EQ(listing.err, "tonvelle-analyse: sound server: the sound server does not answer\n");
+  const ProgramRun live = RunProgram(kAnalyse, {"--live", "--blocks", "2"});
+  server.Resume();
+  EXPECT_EQ(live.status, 0);
+  EXPECT_EQ(LinesOf(live.err),
+            std::vector<std::string>{"tonvelle-analyse: sound input 'default': cannot be opened (the sound server does "
+                                     "not answer); trying again every 2 s"});
 }
 
 TEST_F(LiveTest, AFailedWriteEndsTheRunWithOneLine) {
