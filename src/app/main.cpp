@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
   }
   if (!options.input.empty()) {
     try {
-      Recording::Open(options.input, false);
+      ReplaySource::CheckPlayable(options.input);
     } catch (const RecordingError& error) {
       std::cerr << "tonvelle: " << error.what() << "\n";
       return 1;

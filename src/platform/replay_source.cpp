@@ -7,6 +7,18 @@ namespace tonvelle {
 
 ReplaySource::ReplaySource(std::string path) : path_(std::move(path)) {}
 
+void ReplaySource::CheckPlayable(const std::string& path) {
+  const std::unique_ptr<Recording> recording = Recording::Open(path, false);
+  SampleBlock block;
+  std::size_t filled = 0;
+  for (std::size_t got = 1; filled < block.size() && got > 0; filled += got) {
+    got = recording->Read(block.data() + filled, block.size() - filled);
+  }
+  if (filled < block.size()) {
+    throw RecordingError(ShorterThanOneBlock(path, filled));
+  }
+}
+
 bool ReplaySource::Connect(std::string& reason) {
   try {
     recording_ = Recording::Open(path_, false);
@@ -14,26 +26,26 @@ bool ReplaySource::Connect(std::string& reason) {
     reason = error.what();
     return false;
   }
+  sinceStart_ = 0;
   due_ = std::chrono::steady_clock::now();
   return true;
 }
 
 bool ReplaySource::ReadLooping(std::uint8_t* samples, std::size_t count, std::string& reason) {
   std::size_t filled = 0;
-  bool restarted = false;
   while (filled < count) {
     const std::size_t got = recording_->Read(samples + filled, count - filled);
     filled += got;
+    sinceStart_ += got;
     if (got > 0) {
-      restarted = false;
       continue;
     }
-    if (restarted) {
-      reason = path_ + ": no sound in the recording";
+    if (sinceStart_ < kBlockSize) {
+      reason = ShorterThanOneBlock(path_, sinceStart_);
       return false;
     }
     recording_ = Recording::Open(path_, false);
-    restarted = true;
+    sinceStart_ = 0;
   }
   return true;
 }

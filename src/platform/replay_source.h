@@ -16,6 +16,10 @@ class ReplaySource : public SoundSource {
 public:
   explicit ReplaySource(std::string path);
 
+  // Throws RecordingError, in one line, if `path` cannot be replayed: it cannot
+  // be opened, or holds less than one block (it would be started over for ever).
+  static void CheckPlayable(const std::string& path);
+
   bool Connect(std::string& reason) override;
   bool Capture(std::uint8_t* samples, std::size_t count, std::string& reason) override;
   void Disconnect() override;
@@ -23,11 +27,14 @@ public:
   std::string Name() const override { return path_; }
 
 private:
-  // Fills `count` samples, starting the recording over at its end; false if it holds nothing.
+  // Fills `count` samples, starting the recording over at its end; false if,
+  // from one start to its end, it held less than one block (a file truncated
+  // while it is replayed), which the capture device then tries again in a while.
   bool ReadLooping(std::uint8_t* samples, std::size_t count, std::string& reason);
 
   std::string path_;
   std::unique_ptr<Recording> recording_;
+  std::size_t sinceStart_ = 0;  // samples read since the recording was last started
   std::chrono::steady_clock::time_point due_;
   std::mutex mutex_;
   std::condition_variable interrupted_;

@@ -35,6 +35,8 @@ TEST(TunerProgram, ABadCommandLineOrRecordingGivesOneLineAndNoWindow) {
   WriteBytes(notSound, {'h', 'i', '\n'});
   const std::string fifo = directory.File("fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string single = directory.File("single.wav");
+  WriteToneFile(single, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 1.0 / 8000, 440});
   const UsageCase cases[] = {
       {{"--bogus"}, 2, "tonvelle: unknown option '--bogus'"},
       {{"stray"}, 2, "tonvelle: unexpected argument 'stray'"},
@@ -52,6 +54,7 @@ TEST(TunerProgram, ABadCommandLineOrRecordingGivesOneLineAndNoWindow) {
       {{"--a4", "481"}, 2, "tonvelle: --a4: not a frequency from 400 to 480 Hz with at most two decimals '481'"},
       {{"--input", directory.File("missing.wav")}, 1, "tonvelle: " + directory.File("missing.wav") + ": No such file or directory"},
       {{"--input", notSound}, 1, "tonvelle: " + notSound + ": not a sound file (unknown format)"},
+      {{"--input", single}, 1, "tonvelle: " + single + ": shorter than one block (1 samples at 8000 Hz, 1024 needed)"},
   };
   for (const auto& row : cases) {
     const ProgramRun run = RunProgram(kTuner, row.arguments);

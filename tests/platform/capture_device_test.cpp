@@ -211,7 +211,15 @@ TEST(CaptureDevice, ARecordingThatOpensButCannotBeReplayedIsToldOnceAndNotSpunOn
   }
   WriteBytes(wav, bytes);
 
-  for (const std::string& path : {flac, wav}) {
+  // A single sample, which used to be started over some 800 times a second,
+  // and a header with a few samples, as a file truncated while it is replayed.
+  const std::string single = directory.File("single.wav");
+  WriteToneFile(single, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 1.0 / 8000, 440});
+  const std::string cut = directory.File("cut.wav");
+  WriteToneFile(cut, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 1.0, 440});
+  std::filesystem::resize_file(cut, 100);
+
+  for (const std::string& path : {flac, wav, single, cut}) {
     CaptureDevice device(std::make_unique<ReplaySource>(path));
     const auto messages = MessagesOver(device, 1000ms);
     ASSERT_EQ(messages.size(), 1u) << path;
