@@ -99,23 +99,13 @@ Contents Read(const std::string& path) {
     return contents;
   }
   std::string text(static_cast<std::size_t>(status.st_size), '\0');
-  std::size_t filled = 0;
-  while (filled < text.size()) {
-    const ssize_t got = ::read(file.Get(), text.data() + filled, text.size() - filled);
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got < 0) {
-      contents.state = Contents::State::LeftAlone;
-      contents.why = std::string("cannot read the settings (") + std::strerror(errno) + ")";
-      return contents;
-    }
-    if (got == 0) {
-      break;
-    }
-    filled += static_cast<std::size_t>(got);
+  const ssize_t got = ReadUpTo(file.Get(), text.data(), text.size());
+  if (got < 0) {
+    contents.state = Contents::State::LeftAlone;
+    contents.why = std::string("cannot read the settings (") + std::strerror(errno) + ")";
+    return contents;
   }
-  text.resize(filled);
+  text.resize(static_cast<std::size_t>(got));
   const auto values = Parse(text);
   contents.state = values ? Contents::State::Sound : Contents::State::Damaged;
   contents.values = values.value_or(std::map<std::string, std::string>{});

@@ -3,6 +3,9 @@
 // another thread's file by then.
 #pragma once
 
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <unistd.h>
 #include <utility>
 
@@ -31,5 +34,22 @@ public:
 private:
   int descriptor_ = -1;
 };
+
+// Reads from `descriptor` until `count` bytes are in or the input ends (a pipe
+// gives what it has at each read); how many came, or -1 with errno on a failure.
+inline ssize_t ReadUpTo(int descriptor, void* bytes, std::size_t count) {
+  std::size_t filled = 0;
+  while (filled < count) {
+    const ssize_t got = ::read(descriptor, static_cast<char*>(bytes) + filled, count - filled);
+    if (got == 0) {
+      break;
+    }
+    if (got < 0 && errno != EINTR) {
+      return -1;
+    }
+    filled += static_cast<std::size_t>(std::max<ssize_t>(got, 0));
+  }
+  return static_cast<ssize_t>(filled);
+}
 
 }  // namespace tonvelle

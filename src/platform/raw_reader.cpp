@@ -20,23 +20,12 @@ RawReader::RawReader(FileDescriptor descriptor, std::string name)
 double RawReader::Fraction() const { return size_ < 0 ? -1 : std::min(read_ / size_, 1.0); }
 
 std::size_t RawReader::Read(std::uint8_t* samples, std::size_t count) {
-  // A pipe gives what it has; keep reading until the request is met or the input ends.
-  std::size_t filled = 0;
-  while (filled < count) {
-    const ssize_t got = ::read(descriptor_.Get(), samples + filled, count - filled);
-    if (got == 0) {
-      break;
-    }
-    if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      throw RecordingError(name_ + ": read error (" + std::strerror(errno) + ")");
-    }
-    filled += static_cast<std::size_t>(got);
-    read_ += static_cast<double>(got);
+  const ssize_t got = ReadUpTo(descriptor_.Get(), samples, count);
+  if (got < 0) {
+    throw RecordingError(name_ + ": read error (" + std::strerror(errno) + ")");
   }
-  return filled;
+  read_ += static_cast<double>(got);
+  return static_cast<std::size_t>(got);
 }
 
 }  // namespace tonvelle

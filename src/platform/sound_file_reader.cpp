@@ -59,6 +59,7 @@ std::string OpenFailure(int code) {
 
 std::string ReadFailure(int error) { return "read error (" + std::string(std::strerror(error)) + ")"; }
 
+constexpr int kLowestRecordingRate = 1000;
 constexpr int kHighestRecordingRate = 768000;
 
 // libsndfile tells why a file could not be opened only through a process-wide
@@ -81,25 +82,14 @@ std::int64_t SoundFileReader::Seek(std::int64_t offset, int whence, void* reader
 
 std::int64_t SoundFileReader::ReadBytes(void* bytes, std::int64_t count, void* reader) {
   auto& self = *static_cast<SoundFileReader*>(reader);
-  std::int64_t filled = 0;
-  while (filled < count) {
-    const ssize_t got = ::read(self.descriptor_.Get(), static_cast<char*>(bytes) + filled,
-                               static_cast<std::size_t>(count - filled));
-    if (got == 0) {
-      break;
+  const ssize_t got = ReadUpTo(self.descriptor_.Get(), bytes, static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
+  if (got < 0) {
+    if (self.readError_ == 0) {
+      self.readError_ = errno;
     }
-    if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      if (self.readError_ == 0) {
-        self.readError_ = errno;
-      }
-      break;
-    }
-    filled += got;
+    return 0;
   }
-  return filled;
+  return got;
 }
 
 std::int64_t SoundFileReader::Tell(void* reader) {
@@ -125,8 +115,15 @@ SoundFileReader::SoundFileReader(FileDescriptor descriptor, std::string name)
   totalFrames_ = static_cast<double>(info.frames);
   frames_.resize(kFramesPerRead * static_cast<std::size_t>(channels_));
 
-  // Far above the rates of recordings, the resampler's filter grows with the
-  // rate: seconds of work for a file that could not make one block at 8000 Hz.
+  // The resampling work stays in proportion to the file. Below the rates of
+  // recordings, each frame would become thousands of samples (a header that
+  // says 1 Hz turns 4 KB into an hour of sound); far above them, the
+  // resampler's filter grows with the rate, seconds of work for a file that
+  // could not make one block at 8000 Hz.
+  if (info.samplerate < kLowestRecordingRate) {
+    throw RecordingError(name_ + ": unsupported sample rate (" + std::to_string(info.samplerate) + " Hz, below " +
+                         std::to_string(kLowestRecordingRate) + ")");
+  }
   const double samples = totalFrames_ * kSampleRate / info.samplerate;
   if (info.samplerate > kHighestRecordingRate && samples < kBlockSize - 1) {
     throw RecordingError(ShorterThanOneBlock(name_, static_cast<std::size_t>(std::lround(samples))));

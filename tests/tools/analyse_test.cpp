@@ -317,8 +317,25 @@ TEST_F(AnalyseTest, BadInputAndBadOptionsGiveOneClearLineAndNoOutput) {
   socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
   ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
 
+  // Sample rates that would cost the resampler far more than the file is worth.
+  const auto wavAtRate = [&](const std::string& name, std::uint32_t rate) {
+    const std::string path = directory.File(name);
+    WriteToneFile(path, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 0.5, 440});
+    std::vector<std::uint8_t> bytes(std::filesystem::file_size(path));
+    std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(bytes.data()), static_cast<long>(bytes.size()));
+    for (int i = 0; i < 4; ++i) {
+      bytes[24 + i] = static_cast<std::uint8_t>(rate >> (8 * i));
+    }
+    WriteBytes(path, bytes);
+    return path;
+  };
+  const std::string slow = wavAtRate("slow.wav", 1);
+  const std::string fast = wavAtRate("fast.wav", 2147483647);
+
   const ErrorCase cases[] = {
       {"missing file", {missing}, 1, missing + ": No such file or directory"},
+      {"a rate below any recording's", {slow}, 1, slow + ": unsupported sample rate (1 Hz, below 1000)"},
+      {"a rate far above, too short for a block", {fast}, 1, fast + ": shorter than one block (0 samples at 8000 Hz, 1024 needed)"},
       {"directory", {folder}, 1, folder + ": is a directory"},
       {"FIFO with no writer", {fifo}, 1, fifo + ": not a regular file"},
       {"socket", {socketPath}, 1, socketPath + ": not a regular file"},

@@ -195,10 +195,15 @@ TEST_F(LiveTest, AServerThatDoesNotAnswerIsToldAndTheListingEnds) {
   const ProgramRun listing = RunProgram(kAnalyse, {"--list-devices"});
   EXPECT_EQ(listing.status, 1);
   EXPECT_EQ(listing.err, "tonvelle-analyse: sound server: the sound server does not answer\n");
-  const ProgramRun live = RunProgram(kAnalyse, {"--live", "--blocks", "2"});
+  const std::string err = directory.File("live.err");
+  BackgroundProgram live(kAnalyse, {"--live"}, directory.File("live.out"), err);
+  for (int tick = 0; tick < 300 && ReadFile(err).empty(); ++tick) {
+    std::this_thread::sleep_for(50ms);
+  }
+  live.Signal(SIGTERM);
+  EXPECT_EQ(live.Wait(5), 0);
   server.Resume();
-  EXPECT_EQ(live.status, 0);
-  EXPECT_EQ(LinesOf(live.err),
+  EXPECT_EQ(LinesOf(ReadFile(err)),
             std::vector<std::string>{"tonvelle-analyse: sound input 'default': cannot be opened (the sound server does "
                                      "not answer); trying again every 2 s"});
 }
