@@ -388,6 +388,16 @@ TEST_F(AnalyseTest, ADoubleDashEndsTheOptionsAndAFailedWriteEndsTheRunInOneLine)
   BackgroundProgram full(kAnalyse, {"--", odd}, "/dev/full", err);
   EXPECT_EQ(full.Wait(10), 1);
   EXPECT_EQ(ReadFile(err), "tonvelle-analyse: cannot write the results (No space left on device)\n");
+
+  // A small output fails with its first file, whatever the jobs: the run ends
+  // there, and nothing is told of the files after it (the missing one).
+  const std::string small = directory.File("small.raw");
+  WriteBytes(small, std::vector<std::uint8_t>(2048, 128));
+  for (const char* jobs : {"1", "2"}) {
+    BackgroundProgram few(kAnalyse, {"-j", jobs, "--raw", small, directory.File("missing.raw")}, "/dev/full", err);
+    EXPECT_EQ(few.Wait(10), 1);
+    EXPECT_EQ(ReadFile(err), "tonvelle-analyse: cannot write the results (No space left on device)\n") << jobs;
+  }
 }
 
 // A tone, silence, another tone: the SVG chart, parsed, has a point for each
