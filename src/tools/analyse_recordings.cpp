@@ -139,7 +139,6 @@ public:
     }
     result = std::move(slot.blocks.front());
     slot.blocks.pop_front();
-    room_.notify_all();
     return true;
   }
 
