@@ -26,4 +26,17 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse")
 
+# The package's time stamps (the files' times in it, its members') come from
+# SOURCE_DATE_EPOCH, so that two packages of one commit are the same byte for
+# byte. Unless the packager gives one, it is the time of the last commit, or,
+# from a source tree without git, that of the changelog's last change.
+execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
+                OUTPUT_VARIABLE TONVELLE_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE not_from_git ERROR_QUIET)
+if(not_from_git OR NOT TONVELLE_SOURCE_DATE_EPOCH)
+  file(TIMESTAMP ${PROJECT_SOURCE_DIR}/data/debian/changelog TONVELLE_SOURCE_DATE_EPOCH "%s" UTC)
+endif()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/PackageTime.cmake.in ${CMAKE_BINARY_DIR}/PackageTime.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/PackageTime.cmake)
+
 include(CPack)

@@ -38,9 +38,10 @@ bool ServerLacks(PulseSourceList& sources, const std::string& name) {
 namespace {
 
 // The blocks of the live input, one result line each, until the main thread is
-// stopped (by a stop signal, or after options.blocks); the exit status.
+// stopped (by a stop signal, or after options.blocks), counted in `summary`;
+// the exit status.
 int AnalyseBlocks(const AnalyseOptions& options, const ReportLayout& layout, ResultOutput& output,
-                  LoopMainThread& mainThread) {
+                  LoopMainThread& mainThread, RunSummary& summary) {
   SampleHandOver transfert;
   const std::atomic<std::int32_t> NumFenetrage{options.window};
   CaptureDevice device(std::make_unique<PulseSource>(options.device));
@@ -51,6 +52,8 @@ int AnalyseBlocks(const AnalyseOptions& options, const ReportLayout& layout, Res
   affichage.AfficheSignal = [] {};
   affichage.AfficheResultats = [&] {
     const BlockResult result = ResultOf(blocks, cycle->Analyse(), transfert.Echantillons, options.language);
+    summary.blocks = blocks + 1;
+    summary.usable += result.usable;
     if (!output.Write(FormatResult(result, layout, "", blocks == 0))) {
       status = output.Stopped() ? status : 1;
       mainThread.Stop();
@@ -101,11 +104,12 @@ int AnalyseLive(const AnalyseOptions& options) {
   if (!opened && !output.Stopped()) {
     return 1;
   }
-  const int status = opened ? AnalyseBlocks(options, layout, output, mainThread) : 0;
+  RunSummary summary;
+  const int status = opened ? AnalyseBlocks(options, layout, output, mainThread, summary) : 0;
   // However the run ended, a JSON document is whole. After a stop while the
   // reader took nothing, its end (and its opening, if even that could not go)
   // is written only if the reader takes it within a moment.
-  const std::string closing = ClosingOf(layout);
+  const std::string closing = ClosingOf(layout, summary);
   const std::string end = (opened || closing.empty() ? "" : opening) + closing;
   if (status == 0 && !(output.Stopped() ? output.PutLast(end) : output.Put(end))) {
     return 1;

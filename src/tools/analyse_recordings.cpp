@@ -10,6 +10,7 @@
 #include "tools/intonation_chart.h"
 #include "tools/progress.h"
 #include "tools/result_output.h"
+#include "tools/text_encoding.h"
 
 #include <algorithm>
 #include <atomic>
@@ -79,21 +80,30 @@ FileOutcome AnalyseFile(const std::string& path, const AnalyseOptions& options, 
 }
 
 // The file's own lines on standard error, after its results; false if it failed.
-bool Tell(const FileOutcome& outcome) {
+bool Tell(const FileOutcome& outcome, bool verbose) {
   if (!outcome.failure.empty()) {
     std::cerr << "tonvelle-analyse: " << outcome.failure << "\n";
     return false;
   }
-  if (outcome.leftOver > 0) {
+  if (verbose && outcome.leftOver > 0) {
     std::cerr << "tonvelle-analyse: " << outcome.name << ": the last " << outcome.leftOver
               << " samples, less than one block, were not analysed\n";
   }
-  if (outcome.usable == 0 && outcome.loudest < kQuietLevel) {
+  if (std::isinf(outcome.loudest)) {
+    std::cerr << "tonvelle-analyse: " << outcome.name << ": silent (no block holds any sound)\n";
+  } else if (outcome.usable == 0 && outcome.loudest < kQuietLevel) {
     std::cerr << "tonvelle-analyse: " << outcome.name << ": no block had a usable pitch, and the loudest peaked at "
-              << (std::isinf(outcome.loudest) ? std::string("silence") : FormatFixed(outcome.loudest, 1, 0) + " dBFS")
-              << "; raise the input level (play closer to the microphone, or turn up its gain)\n";
+              << FormatFixed(outcome.loudest, 1, 0)
+              << " dBFS; raise the input level (play closer to the microphone, or turn up its gain)\n";
   }
   return true;
+}
+
+// What the file adds to the run's summary.
+void Count(const FileOutcome& outcome, RunSummary& summary) {
+  summary.blocks += outcome.blocks;
+  summary.usable += outcome.usable;
+  summary.unanalysed += static_cast<long long>(outcome.leftOver);
 }
 
 // The files analysed by `jobs` threads. The results of the file being written
@@ -200,7 +210,7 @@ int AnalyseRecordings(const AnalyseOptions& options) {
       return true;
     });
     progress.Clear();
-    if (!Tell(outcome)) {
+    if (!Tell(outcome, options.verbose)) {
       return 1;
     }
     std::string reason;
@@ -214,6 +224,7 @@ int AnalyseRecordings(const AnalyseOptions& options) {
   const ReportLayout layout{options.format, options.language, options.files.size() > 1};
   ResultOutput output;
   bool written = output.Put(OpeningOf(layout, options));
+  RunSummary summary;
   bool first = true;
   bool allRead = true;
   const auto write = [&](const std::string& file, const BlockResult& result) {
@@ -225,6 +236,10 @@ int AnalyseRecordings(const AnalyseOptions& options) {
     // Text has no column for the file: each file's blocks come under its name.
     if (layout.withFile && layout.format == OutputFormat::Text) {
       written = written && output.Write((first ? "" : "\n") + file + ":");
+    }
+    // CSV keeps a name's bytes, so that they match the file's, and says when they are not UTF-8.
+    if (layout.withFile && layout.format == OutputFormat::Csv && !IsUtf8(file)) {
+      std::cerr << "tonvelle-analyse: " << file << ": the name is not UTF-8, and the CSV holds its bytes as they are\n";
     }
   };
 
@@ -245,7 +260,8 @@ int AnalyseRecordings(const AnalyseOptions& options) {
       // Each file's results are handed on before the next file: a failed
       // write ends the run there, not after every file was analysed.
       written = written && output.Flush();
-      allRead = (!written || Tell(outcome)) && allRead;
+      allRead = (!written || Tell(outcome, options.verbose)) && allRead;
+      Count(outcome, summary);
     }
   } else {
     ParallelRun run(options, progress, jobs);
@@ -260,10 +276,12 @@ int AnalyseRecordings(const AnalyseOptions& options) {
       }
       progress.Clear();
       written = written && output.Flush();
-      allRead = (!written || Tell(run.OutcomeOf(index))) && allRead;
+      const FileOutcome outcome = run.OutcomeOf(index);
+      allRead = (!written || Tell(outcome, options.verbose)) && allRead;
+      Count(outcome, summary);
     }
   }
-  written = written && output.Put(ClosingOf(layout)) && output.Flush();
+  written = written && output.Put(ClosingOf(layout, summary)) && output.Flush();
   return written && allRead ? 0 : 1;
 }
 

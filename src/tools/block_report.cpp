@@ -5,10 +5,10 @@
 
 #include "analysis/cents_scale.h"
 #include "analysis/fixed_format.h"
+#include "tools/text_encoding.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 namespace tonvelle {
 
@@ -66,49 +66,6 @@ std::string CsvField(const std::string& text) {
   return quoted + "\"";
 }
 
-// The length of the UTF-8 sequence that starts `text` at `i`, or 0 if none does.
-std::size_t Utf8Length(const std::string& text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-  if (length == 0 || i + length > text.size()) {
-    return 0;
-  }
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) >> 6) != 0x2) {
-      return 0;
-    }
-  }
-  return length;
-}
-
-// A JSON string. A file name need not be UTF-8: a byte that is not part of a
-// character becomes U+FFFD, so that the document stays valid.
-std::string JsonString(const std::string& text) {
-  std::string quoted = "\"";
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const std::size_t length = Utf8Length(text, i);
-    if (length == 0) {
-      quoted += "\\ufffd";
-      ++i;
-      continue;
-    }
-    if (c == '"' || c == '\\') {
-      quoted += '\\';
-      quoted += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      quoted += escaped;
-    } else {
-      quoted.append(text, i, length);
-    }
-    i += length;
-  }
-  return quoted + "\"";
-}
-
 std::string FormatCsv(const BlockResult& r, const ReportLayout& layout, const std::string& file) {
   std::string line = (layout.withFile ? CsvField(file) + "," : "") + std::to_string(r.block) + "," + TimeOf(r.block) +
                      "," + (r.usable ? "1" : "0") + "," + std::to_string(r.lines) + ",";
@@ -122,7 +79,12 @@ std::string FormatCsv(const BlockResult& r, const ReportLayout& layout, const st
 }
 
 std::string FormatJson(const BlockResult& r, const ReportLayout& layout, const std::string& file) {
-  std::string line = "{" + (layout.withFile ? "\"file\":" + JsonString(file) + "," : "") +
+  // A name that is not UTF-8 shows U+FFFD for its stray bytes, and its bytes
+  // beside it, so that two such names can still be told apart.
+  const std::string name = !layout.withFile ? ""
+                           : IsUtf8(file)   ? "\"file\":" + JsonString(file) + ","
+                                            : "\"file\":" + JsonString(file) + ",\"file_bytes\":\"" + HexBytes(file) + "\",";
+  std::string line = "{" + name +
                      "\"block\":" + std::to_string(r.block) + ",\"time_s\":" + TimeOf(r.block) +
                      ",\"usable\":" + (r.usable ? "true" : "false") + ",\"lines\":" + std::to_string(r.lines);
   if (r.usable) {
@@ -212,6 +174,12 @@ std::string FormatResult(const BlockResult& result, const ReportLayout& layout, 
   return FormatText(result, layout.language);
 }
 
-std::string ClosingOf(const ReportLayout& layout) { return layout.format == OutputFormat::Json ? "]}\n" : ""; }
+std::string ClosingOf(const ReportLayout& layout, const RunSummary& summary) {
+  if (layout.format != OutputFormat::Json) {
+    return "";
+  }
+  return "],\"summary\":{\"blocks\":" + std::to_string(summary.blocks) + ",\"usable\":" + std::to_string(summary.usable) +
+         ",\"unanalysed_samples\":" + std::to_string(summary.unanalysed) + "}}\n";
+}
 
 }  // namespace tonvelle

@@ -12,7 +12,9 @@
 
 namespace tonvelle {
 
-// Below this peak level a block is too quiet to tell a pitch from.
+// A block without a usable pitch whose peak stays below this level (4 steps of
+// the 8-bit scale from silence, or fewer) is reported too quiet; a block that
+// has a pitch has it whatever its level.
 constexpr double kQuietLevel = -30;
 
 struct BlockResult {
@@ -50,7 +52,15 @@ std::string OpeningOf(const ReportLayout& layout, const AnalyseOptions& options)
 // which the JSON document does not separate from what precedes it.
 std::string FormatResult(const BlockResult& result, const ReportLayout& layout, const std::string& file, bool first);
 
-// What comes after the last block: the end of the JSON document, with its newline.
-std::string ClosingOf(const ReportLayout& layout);
+// What a run analysed, for the end of a JSON document.
+struct RunSummary {
+  long long blocks = 0;
+  long long usable = 0;
+  long long unanalysed = 0;  // samples after the last whole block of each file
+};
+
+// What comes after the last block: the end of the JSON document, with the
+// summary of the run and its newline.
+std::string ClosingOf(const ReportLayout& layout, const RunSummary& summary);
 
 }  // namespace tonvelle

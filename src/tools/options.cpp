@@ -37,6 +37,8 @@ const char* const kAnalyseUsage =
     "                       output format (default: text); json is one document,\n"
     "                       jsonl one object per line\n"
     "  --quiet              no progress line on a terminal\n"
+    "  --verbose            also tell how many samples after each file's last\n"
+    "                       whole block were left out\n"
     "  --                   end of the options: every argument after it is a FILE\n"
     "  --help               show this help and exit\n"
     "  --version            show the version and exit\n"
@@ -125,6 +127,9 @@ AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--quiet") {
       line.NoValue();
       options.quiet = true;
+    } else if (name == "--verbose") {
+      line.NoValue();
+      options.verbose = true;
     } else if (name == "--chart") {
       options.chart = line.NonEmptyValue("file name");
       if (!options.chart.ends_with(".svg") && !options.chart.ends_with(".png")) {

@@ -77,8 +77,10 @@ TEST_F(AnalyseTest, A440HzToneIsA4WithNoCentsInEveryFormatRateAndLayout) {
       EXPECT_EQ(fields[8], "440.00");
     }
     // 2 s at 8000 Hz leave 16000 - 15 × 1024 = 640 samples, give or take the
-    // resampler's rounding of the length.
-    EXPECT_NE(run.err.find("were not analysed"), std::string::npos) << run.err;
+    // resampler's rounding of the length: told only when asked for.
+    EXPECT_EQ(run.err, "") << "a run that went well says nothing";
+    const ProgramRun verbose = RunProgram(kAnalyse, {"--verbose", path});
+    EXPECT_NE(verbose.err.find("were not analysed"), std::string::npos) << verbose.err;
   }
 }
 
@@ -128,10 +130,48 @@ TEST_F(AnalyseTest, RawInputIsAnalysedByteForByteFromAFileOrAPipe) {
     EXPECT_EQ(lines[1].substr(0, 10), "1,0.128,0,");
     EXPECT_EQ(lines[3], "3,0.384,0,0,,,,,,,") << "silence has no level";
     EXPECT_EQ(lines[5].substr(0, 27), "5,0.640,1,1,13000,A#,4,0,46");
-    EXPECT_EQ(LinesOf(run.err),
+    EXPECT_EQ(run.err, "");
+    std::vector<std::string> verbose = arguments;
+    verbose.insert(verbose.begin(), "--verbose");
+    EXPECT_EQ(LinesOf(RunProgram(kAnalyse, verbose, path).err),
               std::vector<std::string>{"tonvelle-analyse: " + std::string(arguments.back() == "-" ? "standard input" : path) +
                                        ": the last 100 samples, less than one block, were not analysed"});
   }
+  // JSON counts them in its summary.
+  const ProgramRun json = RunProgram(kAnalyse, {"--raw", "--format", "json", path});
+  EXPECT_NE(json.out.find("],\"summary\":{\"blocks\":" + std::to_string(expected.size()) + ",\"usable\":"),
+            std::string::npos) << json.out;
+  EXPECT_NE(json.out.find(",\"unanalysed_samples\":100}}\n"), std::string::npos) << json.out;
+}
+
+// Whatever bytes the names hold, JSON and JSON lines parse strictly as UTF-8,
+// and a name that is not UTF-8 carries its bytes; CSV keeps the bytes and says so.
+TEST_F(AnalyseTest, NamesThatAreNotUtf8GiveValidJsonAndCanBeToldApart) {
+  const std::string odd = directory.File("a\xC0\x80" "b.raw");
+  const std::string plain = directory.File("plain.raw");
+  const SampleBlock block = RepeatedBlock({128, 200});
+  const std::vector<std::uint8_t> sound(block.begin(), block.end());
+  WriteBytes(odd, sound);
+  WriteBytes(plain, sound);
+  for (const char* format : {"json", "jsonl"}) {
+    const ProgramRun run = RunProgram(kAnalyse, {"--raw", "--format", format, odd, plain});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string out = directory.File("out.json");
+    WriteBytes(out, std::vector<std::uint8_t>(run.out.begin(), run.out.end()));
+    const ProgramRun parsed = RunProgram(
+        "python3", {"-c",
+                    "import json, sys\n"
+                    "text = open(sys.argv[1], 'rb').read().decode('utf-8')\n"
+                    "blocks = json.loads(text)['blocks'] if sys.argv[2] == 'json' else [json.loads(l) for l in text.splitlines()]\n"
+                    "print([(b['file'].endswith('a\\ufffd\\ufffdb.raw'), bytes.fromhex(b.get('file_bytes', '')).endswith(b'a\\xc0\\x80b.raw')) for b in blocks])",
+                    out, format});
+    EXPECT_EQ(parsed.out, "[(True, True), (False, False)]\n") << format << parsed.err << run.out;
+  }
+  const ProgramRun csv = RunProgram(kAnalyse, {"--raw", "--format", "csv", odd, plain});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_NE(csv.out.find(odd + ",0,"), std::string::npos) << csv.out;
+  EXPECT_EQ(LinesOf(csv.err), std::vector<std::string>{"tonvelle-analyse: " + odd +
+                                                       ": the name is not UTF-8, and the CSV holds its bytes as they are"});
 }
 
 // With jobs side by side, an input that never ends (standard input from
@@ -202,6 +242,12 @@ TEST_F(AnalyseTest, JsonDocumentJsonLinesAndText) {
             0u)
       << quiet.err;
   EXPECT_NE(quiet.err.find("raise the input level"), std::string::npos);
+
+  // Nothing but silence: the file says it is silent.
+  const std::string silence = directory.File("silence.raw");
+  WriteBytes(silence, std::vector<std::uint8_t>(2048, 128));
+  EXPECT_EQ(RunProgram(kAnalyse, {"--raw", silence}).err,
+            "tonvelle-analyse: " + silence + ": silent (no block holds any sound)\n");
 }
 
 TEST_F(AnalyseTest, SeveralFilesKeepTheirOrderWhateverTheJobsAndAnUnreadableOneDoesNotStopTheOthers) {
@@ -470,6 +516,23 @@ TEST(PeakLevel, SilenceFullScaleAndTheQuietThreshold) {
   EXPECT_NEAR(PeakLevel(RepeatedBlock({128, 255})), -0.068, 0.001);  // the highest is a step below
   EXPECT_NEAR(PeakLevel(RepeatedBlock({128, 132})), -30.1, 0.05);   // 4 steps: just below -30 dBFS
   EXPECT_GT(PeakLevel(RepeatedBlock({128, 133})), kQuietLevel);
+}
+
+// "Too quiet" is said of a block without a pitch whose peak is below -30 dBFS,
+// 4 steps from silence or fewer; a block with a pitch shows it at any level.
+TEST(PeakLevel, TooQuietIsSaidOfUnusableBlocksBelowTheThresholdOnly) {
+  const ReportLayout text{OutputFormat::Text, Language::English, false};
+  BlockResult block;
+  block.level = PeakLevel(RepeatedBlock({128, 132}));
+  EXPECT_EQ(FormatResult(block, text, "", true), "   0.000 s  Unusable signal (too quiet)");
+  block.level = PeakLevel(RepeatedBlock({128, 133}));
+  EXPECT_EQ(FormatResult(block, text, "", true), "   0.000 s  Unusable signal");
+  block.level = -42;
+  block.usable = true;
+  block.note = "A";
+  block.octave = 4;
+  block.frequency = "440.00";
+  EXPECT_EQ(FormatResult(block, text, "", true), "   0.000 s  A4     0 c   440.00 Hz");
 }
 
 TEST_F(AnalyseTest, HelpAndVersion) {
