@@ -8,6 +8,7 @@
 #include "platform/capture_device.h"
 #include "platform/print_text.h"
 #include "platform/pulse_source.h"
+#include "platform/qt_remarks.h"
 #include "platform/recording.h"
 #include "platform/replay_source.h"
 #include "platform/stop_signals.h"
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
   if (!options.screenshot.empty()) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
+  DropRuntimeDirectoryRemark();
   qtMessages = qInstallMessageHandler(OnMessageWhileStarting);
   QApplication application(argc, argv);
   qInstallMessageHandler(qtMessages);

@@ -4,6 +4,7 @@
 #include "tools/intonation_chart.h"
 
 #include "analysis/fixed_format.h"
+#include "platform/qt_remarks.h"
 #include "platform/whole_file.h"
 
 #include <QBuffer>
@@ -128,6 +129,7 @@ bool DrawIntonationChart(const std::vector<BlockResult>& blocks, const std::stri
   // Text needs a Qt application, which draws here without any display.
   std::unique_ptr<QGuiApplication> application;
   if (QGuiApplication::instance() == nullptr) {
+    DropRuntimeDirectoryRemark();
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int argc = 1;
     static char name[] = "tonvelle-analyse";

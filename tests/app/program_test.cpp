@@ -97,8 +97,9 @@ TEST(TunerProgram, APictureGoesUnderItsNameByteForByteAndAFailedOneIsToldInOneLi
   TemporaryDirectory directory;
   const std::string tone = ToneFile(directory);
   const std::string latin1 = directory.File("caf\xe9.png");  // not valid UTF-8
-  ProgramRun run = RunProgram(kTuner, {"--input", tone, "--screenshot", latin1, "--blocks", "1"});
+  ProgramRun run = RunProgram("env", {"-u", "XDG_RUNTIME_DIR", kTuner, "--input", tone, "--screenshot", latin1, "--blocks", "1"});
   ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "") << "no remark on a missing runtime directory";
   EXPECT_TRUE(std::filesystem::is_regular_file(latin1));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.File("")), {}), 2) << "no other file";
 

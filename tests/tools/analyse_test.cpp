@@ -485,8 +485,11 @@ TEST_F(AnalyseTest, TheIntonationChartHasAPointPerUsableBlockAndNamesTheNotes) {
                                                             "['Median deviation:  A4 0 c  D4 0 c']"}))
       << parsed.out;
 
+  // Without a runtime directory (a root shell, cron) as with one: nothing on standard error.
   const std::string png = directory.File("chart.png");
-  ASSERT_EQ(RunProgram(kAnalyse, {"--raw", "--chart", png, practice}).status, 0);
+  const ProgramRun drawn = RunProgram("env", {"-u", "XDG_RUNTIME_DIR", kAnalyse, "--raw", "--chart", png, practice});
+  ASSERT_EQ(drawn.status, 0);
+  EXPECT_EQ(drawn.err, "");
   const ProgramRun size = RunProgram(
       "python3", {"-c",
                   "import struct, sys\n"
