@@ -21,11 +21,20 @@ public:
   // it came is not looked at: on a time-out the block stays as it was.
   void AttendreEchantillons();
 
-  // Capture side: hands `Tampon` (1024 bytes) over if a block is asked for.
-  void FournirEchantillons(const std::uint8_t* Tampon);
+  // Capture side: hands `Tampon` (1024 bytes) over if a block is asked for;
+  // `sonCapture` is false for the block of a silent input, which no device gave.
+  void FournirEchantillons(const std::uint8_t* Tampon, bool sonCapture = true);
 
   // Cuts short a wait of the analysis side, so that its thread can stop.
   void Interrompre() { EvEchantillons.SetEvent(); }
+
+  // Whether Echantillons, after the last AttendreEchantillons, holds sound a
+  // device captured for that cycle: not the block of a silent input, nor the
+  // block before, left as it was by a wait that ran out.
+  bool BlocCapture() const {
+    const std::lock_guard lock(mutex_);
+    return blocCapture_;
+  }
 
   // Whether a block is asked for and not yet handed over.
   bool DemandeEnCours() const {
@@ -48,6 +57,8 @@ private:
   bool analyseEnAttente_ = false;
   bool blocTardifPresent_ = false;
   SampleBlock blocTardif_{};
+  bool blocCapture_ = false;
+  bool blocTardifCapture_ = false;
 };
 
 }  // namespace tonvelle

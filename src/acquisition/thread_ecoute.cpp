@@ -55,7 +55,7 @@ void Ecoute::Passe(bool signale) {
     device_.AddBuffer(header);
     NumTampon = 1 - NumTampon;
   } else if (!signale) {
-    transfert_.FournirEchantillons(kBlocSansSon.data());
+    transfert_.FournirEchantillons(kBlocSansSon.data(), false);
   }
   // A signal without the return of header NumTampon: nothing to do but wait again.
 }

@@ -51,6 +51,11 @@ int AnalyseBlocks(const AnalyseOptions& options, const ReportLayout& layout, Res
   RoutinesAffichage affichage;
   affichage.AfficheSignal = [] {};
   affichage.AfficheResultats = [&] {
+    // Only sound that was captured is reported: while none comes, the cycle
+    // goes on with silent blocks, whose "levels" would be invented.
+    if (!transfert.BlocCapture()) {
+      return;
+    }
     const BlockResult result = ResultOf(blocks, cycle->Analyse(), transfert.Echantillons, options.language);
     summary.blocks = blocks + 1;
     summary.usable += result.usable;

@@ -188,5 +188,26 @@ TEST_F(HandOverTest, ALateAnswerNeverRewritesTheBlockBeingReadAndServesTheNextRe
   EXPECT_TRUE(Filled(block.get(), 8));
 }
 
+// Whether the block of a cycle is sound a device captured: a buffer handed
+// over is, a silent input's block is not, nor the old block a wait that ran out
+// leaves; a late answer brings its own word with it.
+TEST_F(HandOverTest, TellsWhetherTheBlockOfACycleWasCaptured) {
+  EXPECT_FALSE(transfert.BlocCapture());
+  auto block = Request(transfert);
+  transfert.FournirEchantillons(Buffer(1).data());
+  block.get();
+  EXPECT_TRUE(transfert.BlocCapture());
+  block = Request(transfert);
+  transfert.FournirEchantillons(Buffer(0).data(), false);
+  block.get();
+  EXPECT_FALSE(transfert.BlocCapture());
+  transfert.AttendreEchantillons();  // runs out
+  EXPECT_FALSE(transfert.BlocCapture());
+  transfert.FournirEchantillons(Buffer(3).data());  // the late answer
+  transfert.AttendreEchantillons();
+  EXPECT_TRUE(Filled(transfert.Echantillons, 3));
+  EXPECT_TRUE(transfert.BlocCapture());
+}
+
 }  // namespace
 }  // namespace tonvelle::test

@@ -244,17 +244,33 @@ TEST_F(LiveTest, BlocksResumeAfterTheServerWentAwayAndCameBack) {
   EXPECT_EQ(messages[1], "tonvelle-analyse: sound input 'default': back");
 }
 
-TEST(LiveWithoutServer, SaysSoOnceAndAnalysesSilentBlocksMeanwhile) {
+// Without any sound coming, nothing is reported but the outage: no block of
+// invented sound, and a JSON document that stays whole.
+TEST(LiveWithoutServer, SaysSoOnceAndReportsNoBlockUntilSoundComes) {
   TemporaryDirectory directory;
   ::setenv("PULSE_SERVER", ("unix:" + directory.File("no-server")).c_str(), 1);
-  const ProgramRun run = RunProgram(kAnalyse, {"--live", "--blocks", "1", "--format", "csv"});
-  EXPECT_EQ(run.status, 0);
-  const auto lines = LinesOf(run.out);
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[1], "0,0.000,0,0,,,,,,,0.0") << "a missing input hands over bytes of 0, full scale";
-  const auto messages = LinesOf(run.err);
-  ASSERT_EQ(messages.size(), 1u) << run.err;
-  EXPECT_EQ(messages[0].rfind("tonvelle-analyse: sound input 'default': cannot be opened (", 0), 0u) << run.err;
+  for (const char* format : {"csv", "json"}) {
+    const std::string out = directory.File("out");
+    const std::string err = directory.File("err");
+    BackgroundProgram live(kAnalyse, {"--live", "--format", format}, out, err);
+    // Past the time after which the cycle goes on with a silent block.
+    for (int tick = 0; tick < 300 && ReadFile(err).empty(); ++tick) {
+      std::this_thread::sleep_for(50ms);
+    }
+    std::this_thread::sleep_for(6s);
+    live.Signal(SIGTERM);
+    ASSERT_EQ(live.Wait(5), 0) << format;
+    const auto messages = LinesOf(ReadFile(err));
+    ASSERT_EQ(messages.size(), 1u) << ReadFile(err);
+    EXPECT_EQ(messages[0].rfind("tonvelle-analyse: sound input 'default': cannot be opened (", 0), 0u) << messages[0];
+    if (std::string(format) == "csv") {
+      EXPECT_EQ(LinesOf(ReadFile(out)).size(), 1u) << "the header alone: " << ReadFile(out);
+    } else {
+      const ProgramRun parsed = RunProgram(
+          "python3", {"-c", "import json,sys; d=json.load(open(sys.argv[1])); print(len(d['blocks']), d['summary'])", out});
+      EXPECT_EQ(parsed.out, "0 {'blocks': 0, 'usable': 0, 'unanalysed_samples': 0}\n") << ReadFile(out) << parsed.err;
+    }
+  }
 }
 
 }  // namespace
