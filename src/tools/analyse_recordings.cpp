@@ -221,7 +221,7 @@ int AnalyseRecordings(const AnalyseOptions& options) {
     return 0;
   }
 
-  const ReportLayout layout{options.format, options.language, options.files.size() > 1};
+  const ReportLayout layout{options.format, options.language, options.files.size() > 1 || options.fileNames};
   ResultOutput output;
   bool written = output.Put(OpeningOf(layout, options));
   RunSummary summary;

@@ -39,6 +39,7 @@ const char* const kAnalyseUsage =
     "  --quiet              no progress line on a terminal\n"
     "  --verbose            also tell how many samples after each file's last\n"
     "                       whole block were left out\n"
+    "  --file-names         name the file in every result, as with several files\n"
     "  --                   end of the options: every argument after it is a FILE\n"
     "  --help               show this help and exit\n"
     "  --version            show the version and exit\n"
@@ -130,6 +131,9 @@ AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--verbose") {
       line.NoValue();
       options.verbose = true;
+    } else if (name == "--file-names") {
+      line.NoValue();
+      options.fileNames = true;
     } else if (name == "--chart") {
       options.chart = line.NonEmptyValue("file name");
       if (!options.chart.ends_with(".svg") && !options.chart.ends_with(".png")) {

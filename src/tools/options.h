@@ -22,6 +22,7 @@ struct AnalyseOptions {
   unsigned jobs = 0;        // files analysed at once; 0: one per core
   bool quiet = false;       // no progress line
   bool verbose = false;     // also tell what was left out of each file
+  bool fileNames = false;   // name the file in every result, even of one file
   std::string chart;        // draw the intonation chart of FILE here (.svg or .png)
   bool live = false;        // analyse the live input instead of a file
   std::string device;       // a named sound source for --live; empty: the default

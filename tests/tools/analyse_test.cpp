@@ -144,6 +144,28 @@ TEST_F(AnalyseTest, RawInputIsAnalysedByteForByteFromAFileOrAPipe) {
   EXPECT_NE(json.out.find(",\"unanalysed_samples\":100}}\n"), std::string::npos) << json.out;
 }
 
+// A library too large for one machine goes to a scheduler one file a job: GNU
+// parallel, here on this machine alone (-S :), in the files' order (-k), gives
+// the same JSON lines as one run of all the files.
+TEST_F(AnalyseTest, OneFileAJobOnASchedulerMergesToTheOutputOfOneRun) {
+  std::vector<std::string> files;
+  for (int i = 0; i < 6; ++i) {
+    files.push_back(directory.File("tone" + std::to_string(i) + ".wav"));
+    WriteToneFile(files.back(), {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 0.5 + 0.1 * i, 220.0 * (1 + i % 3)});
+  }
+  std::vector<std::string> together = {"--format", "jsonl"};
+  together.insert(together.end(), files.begin(), files.end());
+  const ProgramRun one = RunProgram(kAnalyse, together);
+  ASSERT_EQ(one.status, 0) << one.err;
+  std::vector<std::string> scheduled = {"--will-cite", "-k", "-S", ":", kAnalyse, "--format", "jsonl", "--file-names",
+                                        "{}", ":::"};
+  scheduled.insert(scheduled.end(), files.begin(), files.end());
+  const ProgramRun merged = RunProgram("parallel", scheduled);
+  ASSERT_EQ(merged.status, 0) << "GNU parallel (scripts/install-deps --test installs it): " << merged.err;
+  EXPECT_EQ(merged.out, one.out);
+  EXPECT_GT(LinesOf(one.out).size(), 20u);
+}
+
 // Whatever bytes the names hold, JSON and JSON lines parse strictly as UTF-8,
 // and a name that is not UTF-8 carries its bytes; CSV keeps the bytes and says so.
 TEST_F(AnalyseTest, NamesThatAreNotUtf8GiveValidJsonAndCanBeToldApart) {
