@@ -47,6 +47,12 @@ bool SoundValue(const std::string& key, const std::string& value) {
   return key == "a4" && CalibrationOf(value).has_value();
 }
 
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  const std::size_t last = text.find_last_not_of(" \t");
+  return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+}
+
 // The values of an INI text; nothing if it holds anything that no run writes.
 std::optional<std::map<std::string, std::string>> Parse(const std::string& text) {
   std::map<std::string, std::string> values;
@@ -59,14 +65,21 @@ std::optional<std::map<std::string, std::string>> Parse(const std::string& text)
     if (!line.empty() && line.back() == '\r') {
       line.pop_back();
     }
-    if (line.empty() || line == "[General]") {
+    line = Trimmed(line);
+    // Blank lines, comments and the section Qt writes, as a hand may have left them.
+    if (line.empty() || line[0] == ';' || line[0] == '#' || line == "[General]") {
       continue;
     }
     const std::size_t equals = line.find('=');
-    if (equals == std::string::npos || !SoundValue(line.substr(0, equals), line.substr(equals + 1))) {
+    if (equals == std::string::npos) {
       return std::nullopt;
     }
-    values[line.substr(0, equals)] = line.substr(equals + 1);
+    const std::string key = Trimmed(line.substr(0, equals));
+    const std::string value = Trimmed(line.substr(equals + 1));
+    if (!SoundValue(key, value)) {
+      return std::nullopt;
+    }
+    values[key] = value;
   }
   if (values.empty()) {
     return std::nullopt;
@@ -203,6 +216,10 @@ void SettingsFile::SaveChanges(const Reglages& before, const Reglages& after) {
     return;
   }
 
+  for (const auto& [key, value] : changes) {
+    chosen_[key] = value;
+  }
+
   const std::string directory = std::filesystem::path(path_).parent_path().string();
   std::error_code ignored;
   std::filesystem::create_directories(directory, ignored);
@@ -211,8 +228,10 @@ void SettingsFile::SaveChanges(const Reglages& before, const Reglages& after) {
   std::string reason;
   bool saved = now.state != Contents::State::LeftAlone;
   if (saved) {
-    // A damaged file is written anew: only what this run chose goes into it.
-    for (const auto& [key, value] : changes) {
+    // Into a sound file goes what was just chosen (another window may have
+    // saved other keys since); a damaged or missing one is written anew with
+    // everything this run chose.
+    for (const auto& [key, value] : now.state == Contents::State::Sound ? changes : chosen_) {
       now.values[key] = value;
     }
     std::string text = "[General]\n";

@@ -5,6 +5,7 @@
 
 #include "app/fen_princ.h"
 
+#include <map>
 #include <string>
 
 namespace tonvelle {
@@ -32,6 +33,7 @@ public:
 
 private:
   std::string path_;
+  std::map<std::string, std::string> chosen_;  // every setting this run chose, as written
   bool leftAlone_ = false;  // the file is not ours to write
   bool failureTold_ = false;
 };

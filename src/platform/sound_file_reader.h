@@ -19,6 +19,9 @@ class SoundFileReader : public Recording {
 public:
   // Reads the file open on `descriptor`. Throws RecordingError if it holds no sound.
   SoundFileReader(FileDescriptor descriptor, std::string name);
+  // libsndfile calls back into the reader at its address.
+  SoundFileReader(const SoundFileReader&) = delete;
+  SoundFileReader& operator=(const SoundFileReader&) = delete;
 
   std::size_t Read(std::uint8_t* samples, std::size_t count) override;
   const std::string& Name() const override { return name_; }

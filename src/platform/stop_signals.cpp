@@ -30,8 +30,11 @@ void OnStopSignal(int signal) {
 }  // namespace
 
 void Catch() {
+  // Without the pipe no one could learn of a stop: the signals then keep their
+  // default action, which at least ends the program.
   if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
     pipeEnds[0] = pipeEnds[1] = -1;
+    return;
   }
   struct sigaction action {};
   action.sa_handler = OnStopSignal;

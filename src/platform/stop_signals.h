@@ -9,6 +9,7 @@ namespace tonvelle::stop_signals {
 
 // From now on, SIGINT and SIGTERM are caught, even where they were ignored
 // when the program started: the first of them makes Descriptor() readable.
+// Should no pipe be had for it (no descriptor left), nothing changes.
 void Catch();
 
 // A descriptor that becomes readable at the first stop signal and stays so:

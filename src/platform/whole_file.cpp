@@ -21,15 +21,19 @@ namespace tonvelle {
 
 namespace {
 
-// The file that writing `path` replaces: the end of its links, if it is one.
+// The file that writing `path` replaces: the end of its links, if it is one,
+// whether or not that file exists yet.
 std::string TargetOf(const std::string& path) {
-  struct stat status {};
-  if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-    return path;
-  }
+  std::filesystem::path target = path;
   std::error_code error;
-  const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
-  return error ? path : target.string();
+  for (int hop = 0; hop < 40 && std::filesystem::is_symlink(target, error); ++hop) {
+    const std::filesystem::path next = std::filesystem::read_symlink(target, error);
+    if (error) {
+      break;
+    }
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target.string();
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -152,11 +156,19 @@ bool WriteWholeFile(const std::string& path, const char* bytes, std::size_t size
       reason = S_ISDIR(status.st_mode) ? "is a directory" : "not a regular file";
       return false;
     }
+    // A file its owner made read-only stays as it is, as writing it in place would.
+    if (::access(target.c_str(), W_OK) != 0) {
+      reason = std::strerror(errno);
+      return false;
+    }
     replaced = status.st_mode & 07777;
   }
-  const FileDescriptor unnamed(::open(DirectoryOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  // An unnamed file is given its name through /proc, which a chroot may lack.
+  const bool procMounted = ::access("/proc/self/fd", X_OK) == 0;
+  const FileDescriptor unnamed(
+      procMounted ? ::open(DirectoryOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1);
   if (!unnamed.IsOpen()) {
-    if (errno != EOPNOTSUPP && errno != EISDIR) {
+    if (procMounted && errno != EOPNOTSUPP && errno != EISDIR) {
       reason = std::strerror(errno);
       return false;
     }

@@ -116,7 +116,7 @@ int AnalyseLive(const AnalyseOptions& options) {
   // is written only if the reader takes it within a moment.
   const std::string closing = ClosingOf(layout, summary);
   const std::string end = (opened || closing.empty() ? "" : opening) + closing;
-  if (status == 0 && !(output.Stopped() ? output.PutLast(end) : output.Put(end))) {
+  if (status == 0 && !output.Put(end) && !(output.Stopped() && output.PutLast(end))) {
     return 1;
   }
   return status;

@@ -364,15 +364,16 @@ TEST(Settings, ComeBackAsSavedAndADamagedFileIsToldOnceThenRewrittenWithTheChoic
   for (const char* damage : {"language=de\n", "[General]\nwindow=9\n", "[General]\na4=-1\n", "a4=441.123\n",
                              "[Other]\nwindow=1\n", "\x01\xff[[[=\n"}) {
     WriteBytes(path, std::vector<std::uint8_t>(damage, damage + std::strlen(damage)));
+    SettingsFile fresh(path);  // a run that has chosen nothing yet
     ::testing::internal::CaptureStderr();
-    const Reglages ignored = file.Load();
+    const Reglages ignored = fresh.Load();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "tonvelle: " + path + ": damaged settings, ignored (the next choice rewrites them)\n")
         << damage;
     EXPECT_EQ(ignored.Fenetrage, 2) << damage;
     ::testing::internal::CaptureStderr();
-    file.SaveChanges(ignored, {false, 3, 440});
-    EXPECT_EQ(file.Load().Fenetrage, 3) << damage;
+    fresh.SaveChanges(ignored, {false, 3, 440});
+    EXPECT_EQ(fresh.Load().Fenetrage, 3) << damage;
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << damage;
     EXPECT_EQ(ReadFile(path), "[General]\nwindow=3\n") << damage;
   }
@@ -397,6 +398,12 @@ TEST(Settings, OnlyWhatWasChosenIsSavedMergedWithTheFileAsItIsNow) {
   std::remove(path.c_str());
   a.SaveChanges(runInEnglish, {true, 3, 440});
   EXPECT_EQ(ReadFile(path), "[General]\nwindow=3\n") << "the language of the run was never chosen";
+
+  // Written by hand: spaces around "=", comments, no section.
+  WriteBytes(path, std::vector<std::uint8_t>{'#', ' ', 'm', 'i', 'n', 'e', '\n', 'a', '4', ' ', '=', ' ', '4', '4', '2', '\n'});
+  EXPECT_EQ(SettingsFile(path).Load().Diapason, 442);
+  a.SaveChanges(startA, {false, 4, 440});
+  EXPECT_EQ(ReadFile(path), "[General]\na4=442\nwindow=4\n");
 }
 
 // A link to a regular file is followed, and stays a link. What is not a
@@ -416,6 +423,11 @@ TEST(Settings, WhatIsNotARegularFileOrIsTooLargeIsLeftAsItIs) {
   followed.SaveChanges(start, {false, 4, 440});
   EXPECT_TRUE(std::filesystem::is_symlink(linked));
   EXPECT_EQ(ReadFile(kept), "[General]\nwindow=4\n");
+  // A link whose file is not there yet is followed too: the file is made where it leads.
+  std::filesystem::remove(kept);
+  followed.SaveChanges({false, 4, 440}, {true, 4, 440});
+  EXPECT_TRUE(std::filesystem::is_symlink(linked));
+  EXPECT_EQ(ReadFile(kept), "[General]\nlanguage=en\nwindow=4\n") << "a missing file gets all the run chose";
 
   const std::string fifo = directory.File("fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -441,7 +453,7 @@ TEST(Settings, WhatIsNotARegularFileOrIsTooLargeIsLeftAsItIs) {
   EXPECT_EQ(std::filesystem::file_size(large), 100u * 1024 * 1024);
 }
 
-TEST(Settings, AFileThatCannotBeReadIsToldOnceAndNotRewritten) {
+TEST(Settings, AFileThatCannotBeReadOrWrittenIsToldOnceAndLeftAsItIs) {
   if (::geteuid() == 0) {
     GTEST_SKIP() << "permissions do not hold for root";
   }
@@ -456,6 +468,16 @@ TEST(Settings, AFileThatCannotBeReadIsToldOnceAndNotRewritten) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "tonvelle: " + path + ": cannot read the settings (Permission denied); the choices of this run are not kept\n");
   ::chmod(path.c_str(), 0600);
+  EXPECT_EQ(ReadFile(path), "window=1\n");
+
+  // One its owner made read-only is read, and left as it is.
+  ::chmod(path.c_str(), 0400);
+  SettingsFile frozen(path);
+  ::testing::internal::CaptureStderr();
+  const Reglages kept = frozen.Load();
+  frozen.SaveChanges(kept, {true, 1, 440});
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "tonvelle: " + path + ": cannot write the settings (Permission denied)\n");
   EXPECT_EQ(ReadFile(path), "window=1\n");
 }
 
