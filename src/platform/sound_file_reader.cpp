@@ -130,9 +130,9 @@ SoundFileReader::SoundFileReader(FileDescriptor descriptor, std::string name)
   }
   if (info.samplerate != kSampleRate) {
     soxr_error_t error = nullptr;
-    const soxr_io_spec_t spec = soxr_io_spec(SOXR_FLOAT64_I, SOXR_FLOAT64_I);
+    const soxr_io_spec_t sampleTypes = soxr_io_spec(SOXR_FLOAT64_I, SOXR_FLOAT64_I);
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-    resampler_.reset(soxr_create(info.samplerate, kSampleRate, 1, &error, &spec, &quality, nullptr));
+    resampler_.reset(soxr_create(info.samplerate, kSampleRate, 1, &error, &sampleTypes, &quality, nullptr));
     if (error != nullptr) {
       throw RecordingError(name_ + ": cannot resample from " + std::to_string(info.samplerate) + " Hz (" + error + ")");
     }

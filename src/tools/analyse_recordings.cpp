@@ -69,8 +69,7 @@ FileOutcome AnalyseFile(const std::string& path, const AnalyseOptions& options, 
       }
     }
     if (outcome.blocks == 0) {
-      outcome.failure = recording->Name() + ": shorter than one block (" + std::to_string(outcome.leftOver) +
-                        " samples at 8000 Hz, 1024 needed)";
+      outcome.failure = ShorterThanOneBlock(recording->Name(), outcome.leftOver);
     }
   } catch (const RecordingError& error) {
     outcome.failure = error.what();
