@@ -3,9 +3,10 @@
 // default source. Programs started after it find it through PULSE_SERVER.
 //
 // It is PulseAudio's own daemon, or, where PipeWire's pulse server is installed
-// (and pulseaudio may not be, as apt would remove PipeWire for it), PipeWire with
-// its session manager and pulse server on a private session bus.
-// TONVELLE_TEST_SOUND_SERVER=pulseaudio or =pipewire chooses one by hand.
+// (the set-up then installs no pulseaudio beside it), PipeWire with its session
+// manager and pulse server on a private session bus, falling back to PulseAudio
+// where PipeWire does not come up. TONVELLE_TEST_SOUND_SERVER=pulseaudio or
+// =pipewire chooses one by hand, with no fallback.
 #pragma once
 
 #include "support/sound_files.h"
@@ -46,9 +47,13 @@ public:
   void Play(const std::string& path);
 
 private:
+  void UseServer(bool pipeWire);
+  void WriteSessionManagerSettings();
+  bool Launch();
+  bool Answers();
+  std::string Name() const;
   void StartPulseAudio();
   void StartPipeWire();
-  bool LengthenPipeWireCycles();
   pid_t SpawnDaemon(const std::string& program, const std::vector<std::string>& arguments);
 
   TemporaryDirectory directory_;
