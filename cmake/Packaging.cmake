@@ -5,7 +5,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tonvelle)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Tonvelle developers")
-set(CPACK_PACKAGE_CONTACT "Tonvelle developers <developers@tonvelle.example>")
+set(CPACK_PACKAGE_CONTACT "${TONVELLE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "instrument tuner for the desktop")
 set(CPACK_PACKAGE_DESCRIPTION [[
 Hold an instrument near the microphone and play one note at a time:
@@ -36,7 +36,7 @@ execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
                 OUTPUT_VARIABLE TONVELLE_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
                 RESULT_VARIABLE not_from_git ERROR_QUIET)
 if(not_from_git OR NOT TONVELLE_SOURCE_DATE_EPOCH)
-  file(TIMESTAMP ${PROJECT_SOURCE_DIR}/data/debian/changelog TONVELLE_SOURCE_DATE_EPOCH "%s" UTC)
+  file(TIMESTAMP ${PROJECT_SOURCE_DIR}/data/debian/changelog.in TONVELLE_SOURCE_DATE_EPOCH "%s" UTC)
 endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/PackageTime.cmake.in ${CMAKE_BINARY_DIR}/PackageTime.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/PackageTime.cmake)
