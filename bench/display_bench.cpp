@@ -18,13 +18,13 @@ void DisplayRoutines(benchmark::State& state) {
   QImage courbe(801, 256, QImage::Format_RGB32);
   QImage frequences(657, 177, QImage::Format_RGB32);
   QImage note(617, 89, QImage::Format_RGB32);
-  TCanvas courbeCanvas(courbe, [] {});
-  TCanvas frequencesCanvas(frequences, [] {});
-  TCanvas noteCanvas(note, [] {});
+  Canvas courbeCanvas(courbe, [] {});
+  Canvas frequencesCanvas(frequences, [] {});
+  Canvas noteCanvas(note, [] {});
   QFont face("Liberation Sans");
   face.setPixelSize(32);
   face.setBold(true);
-  noteCanvas.Font = {face, clWhite};
+  noteCanvas.Font = {face, kWhite};
   TextesAffichage textes;
   textes.TexteRaies = "Approximate frequencies of the signal : ";
   const char* names[12] = {"C", "", "D", "", "E", "F", "", "G", "", "A", "", "B"};

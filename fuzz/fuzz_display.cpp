@@ -36,9 +36,9 @@ struct Views {
   QImage courbe{801, 256, QImage::Format_RGB32};
   QImage frequences{657, 177, QImage::Format_RGB32};
   QImage note{617, 89, QImage::Format_RGB32};
-  tonvelle::TCanvas courbeCanvas{courbe, [] {}};
-  tonvelle::TCanvas frequencesCanvas{frequences, [] {}};
-  tonvelle::TCanvas noteCanvas{note, [] {}};
+  tonvelle::Canvas courbeCanvas{courbe, [] {}};
+  tonvelle::Canvas frequencesCanvas{frequences, [] {}};
+  tonvelle::Canvas noteCanvas{note, [] {}};
   tonvelle::TextesAffichage textes;
   tonvelle::VuesAffichage vues;
 
@@ -51,7 +51,7 @@ struct Views {
       textes.DemiLargeursNotes[i] = names[i][0] == '\0' ? 0 : 15;
     }
     textes.HauteurNotes = 37;
-    noteCanvas.Font = {QFont("Liberation Sans"), tonvelle::clWhite};
+    noteCanvas.Font = {QFont("Liberation Sans"), tonvelle::kWhite};
     noteCanvas.Font.Face.setPixelSize(32);
     noteCanvas.Font.Face.setBold(true);
     const auto ignore = [](const QString&) {};

@@ -10,27 +10,27 @@ namespace tonvelle {
 void SampleHandOver::AttendreEchantillons() {
   {
     const std::lock_guard lock(mutex_);
-    if (blocTardifPresent_) {
+    if (lateBlockPresent_) {
       // The answer to the previous, timed-out request came meanwhile: this cycle
       // works on it without waiting, and its signal is consumed with it.
-      Echantillons = blocTardif_;
-      blocCapture_ = blocTardifCapture_;
-      blocTardifPresent_ = false;
-      EvEchantillons.WaitForSingleObject(std::chrono::milliseconds(0));
+      Echantillons = lateBlock_;
+      blocCapture_ = lateBlockCaptured_;
+      lateBlockPresent_ = false;
+      EvEchantillons.Wait(std::chrono::milliseconds(0));
       return;
     }
     DemandeEchantillons = true;
-    analyseEnAttente_ = true;
+    analysisWaiting_ = true;
   }
-  EvEchantillons.WaitForSingleObject(attente_);
+  EvEchantillons.Wait(attente_);
   const std::lock_guard lock(mutex_);
-  analyseEnAttente_ = false;
+  analysisWaiting_ = false;
   if (DemandeEchantillons) {
     blocCapture_ = false;  // no answer: the block stays as it was
   } else {
     // Answered, perhaps just after the wait ran out: its signal must not wake
     // the next request before its own block.
-    EvEchantillons.WaitForSingleObject(std::chrono::milliseconds(0));
+    EvEchantillons.Wait(std::chrono::milliseconds(0));
   }
 }
 
@@ -39,12 +39,12 @@ void SampleHandOver::FournirEchantillons(const std::uint8_t* Tampon, bool sonCap
   if (!DemandeEchantillons) {
     return;
   }
-  SampleBlock& destination = analyseEnAttente_ ? Echantillons : blocTardif_;
+  SampleBlock& destination = analysisWaiting_ ? Echantillons : lateBlock_;
   std::copy_n(Tampon, destination.size(), destination.begin());
-  (analyseEnAttente_ ? blocCapture_ : blocTardifCapture_) = sonCapture;
-  blocTardifPresent_ = !analyseEnAttente_;
+  (analysisWaiting_ ? blocCapture_ : lateBlockCaptured_) = sonCapture;
+  lateBlockPresent_ = !analysisWaiting_;
   DemandeEchantillons = false;
-  EvEchantillons.SetEvent();
+  EvEchantillons.Signal();
 }
 
 }  // namespace tonvelle

@@ -26,7 +26,7 @@ public:
   void FournirEchantillons(const std::uint8_t* Tampon, bool sonCapture = true);
 
   // Cuts short a wait of the analysis side, so that its thread can stop.
-  void Interrompre() { EvEchantillons.SetEvent(); }
+  void Interrompre() { EvEchantillons.Signal(); }
 
   // Whether Echantillons, after the last AttendreEchantillons, holds sound a
   // device captured for that cycle: not the block of a silent input, nor the
@@ -54,11 +54,11 @@ private:
   // A request that outlived its wait may still be answered while the cycle reads
   // Echantillons. Such a late answer goes here, never into the block being read,
   // and the next request takes it at once.
-  bool analyseEnAttente_ = false;
-  bool blocTardifPresent_ = false;
-  SampleBlock blocTardif_{};
+  bool analysisWaiting_ = false;
+  bool lateBlockPresent_ = false;
+  SampleBlock lateBlock_{};
   bool blocCapture_ = false;
-  bool blocTardifCapture_ = false;
+  bool lateBlockCaptured_ = false;
 };
 
 }  // namespace tonvelle

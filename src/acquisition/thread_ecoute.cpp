@@ -11,7 +11,7 @@ namespace {
 
 // What a silent input hands over, every time a wait runs out: 1024 bytes of 0,
 // the block that a missing input gives, never sound from before a loss.
-constexpr std::array<std::uint8_t, 1024> kBlocSansSon{};
+constexpr std::array<std::uint8_t, 1024> kSilentBlock{};
 
 }  // namespace
 
@@ -20,42 +20,42 @@ Ecoute::Ecoute(MainThread& mainThread, SampleHandOver& transfert, SoundInput& de
     : Thread(mainThread), transfert_(transfert), device_(device), attente_(attente) {}
 
 void Ecoute::Execute() {
-  const WaveFormat format;  // PCM, 1 channel, 8000 samples/s, 8 bits
+  const InputFormat format;  // PCM, 1 channel, 8000 samples/s, 8 bits
   device_.Open(format, EvTampons);
   for (int i = 0; i < 2; ++i) {
-    headers_[i].lpData = Tampons.data() + 1024 * i;
-    headers_[i].dwBufferLength = 1024;
-    headers_[i].dwFlags = 0;
+    headers_[i].data = Tampons.data() + 1024 * i;
+    headers_[i].capacity = 1024;
+    headers_[i].state = 0;
   }
-  device_.PrepareHeader(headers_[0]);
-  device_.AddBuffer(headers_[0]);
-  device_.PrepareHeader(headers_[1]);
-  device_.AddBuffer(headers_[1]);
+  device_.Prepare(headers_[0]);
+  device_.Queue(headers_[0]);
+  device_.Prepare(headers_[1]);
+  device_.Queue(headers_[1]);
   device_.Start();
   NumTampon = 0;
 
   while (!Terminated()) {
-    Passe(EvTampons.WaitForSingleObject(attente_));
+    Passe(EvTampons.Wait(attente_));
   }
 
   // An orderly end: the device gives both buffers back and stops writing into
   // them before they go away with this thread.
   device_.Reset();
-  device_.UnprepareHeader(headers_[0]);
-  device_.UnprepareHeader(headers_[1]);
+  device_.Release(headers_[0]);
+  device_.Release(headers_[1]);
   device_.Close();
 }
 
 void Ecoute::Passe(bool signale) {
-  WaveHeader& header = headers_[NumTampon];
-  if ((header.dwFlags & WHDR_DONE) != 0) {
-    device_.UnprepareHeader(header);
-    transfert_.FournirEchantillons(header.lpData);
-    device_.PrepareHeader(header);
-    device_.AddBuffer(header);
+  CaptureBuffer& header = headers_[NumTampon];
+  if ((header.state & kReturned) != 0) {
+    device_.Release(header);
+    transfert_.FournirEchantillons(header.data);
+    device_.Prepare(header);
+    device_.Queue(header);
     NumTampon = 1 - NumTampon;
   } else if (!signale) {
-    transfert_.FournirEchantillons(kBlocSansSon.data(), false);
+    transfert_.FournirEchantillons(kSilentBlock.data(), false);
   }
   // A signal without the return of header NumTampon: nothing to do but wait again.
 }

@@ -20,7 +20,7 @@ public:
 
 protected:
   void Execute() override;
-  void WakeUp() override { EvTampons.SetEvent(); }
+  void WakeUp() override { EvTampons.Signal(); }
 
 private:
   // One pass of the capture loop, after one wake-up.
@@ -31,7 +31,7 @@ private:
   const std::chrono::milliseconds attente_;
   AutoResetEvent EvTampons;
   std::array<std::uint8_t, 2 * 1024> Tampons{};
-  std::array<WaveHeader, 2> headers_;
+  std::array<CaptureBuffer, 2> headers_;
   std::int32_t NumTampon = 0;
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "acquisition/hand_over.h"
+#include "analysis/cents_scale.h"
 #include "analysis/pitch_analysis.h"
 #include "platform/thread.h"
 
@@ -24,7 +25,7 @@ class TrtSon : public Thread {
 public:
   // `diapason`: the frequency of A4 that the cents scale is tuned to.
   TrtSon(MainThread& mainThread, SampleHandOver& transfert, const std::atomic<std::int32_t>& NumFenetrage,
-         RoutinesAffichage affichage, double diapason = 440);
+         RoutinesAffichage affichage, double diapason = kStandardA4);
 
   // The analysis results, for the display routines.
   const PitchAnalysis& Analyse() const { return *analyse_; }

@@ -98,15 +98,15 @@ void PitchAnalysis::CalculerCents() {
     contenders += amplitude >= strongest - margin;
   }
 
-  double meilleure = 0;
+  double best = 0;
   for (int t = -kProbeReach; t <= kProbeReach; ++t) {
     double& amplitude = AmplitudesSondes[t + kProbeReach];
     if (contenders > 1 && amplitude >= strongest - margin) {
       amplitude = MagnitudeDirect(SignalFenetre, pulsations[t + kProbeReach]);
     }
     // Strictly greater: on equal magnitudes the lower probe wins.
-    if (amplitude > meilleure) {
-      meilleure = amplitude;
+    if (amplitude > best) {
+      best = amplitude;
       CentsPrecis = CentsApprox + t;
     }
   }

@@ -9,6 +9,9 @@
 namespace tonvelle {
 
 constexpr double kStandardA4 = 440;
+// The calibrations the tuner takes: A4 from 400 to 480 Hz.
+constexpr double kLowestA4 = 400;
+constexpr double kHighestA4 = 480;
 
 // The real-valued index of a frequency in hertz: 1200·log2(1024·f/a4) + 900.
 double CentsOfFrequency(double frequency, double a4 = kStandardA4);

@@ -3,6 +3,9 @@
 // results that the display reads.
 #pragma once
 
+#include "analysis/cents_scale.h"
+#include "analysis/window_functions.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -12,7 +15,6 @@ namespace tonvelle {
 constexpr int kBlockSize = 1024;              // samples per block, and points of the FFT
 constexpr int kSampleRate = 8000;             // samples per second
 constexpr int kWalkedBins = kBlockSize / 2;   // bins 0..511 are searched for lines
-constexpr int kWindowCount = 5;               // none, Bartlett, Hanning, Hamming, Blackman
 constexpr int kLineSlots = 512;               // lines are numbered 1..512 (at most 256 are found)
 constexpr int kProbeReach = 10;               // the fine search probes -10..+10 cents
 
@@ -35,7 +37,7 @@ public:
 
   // The frequency in hertz that the A above middle C is tuned to, on which the
   // cents scale of the fine search rests; 440 unless the player calibrates.
-  double Diapason = 440;
+  double Diapason = kStandardA4;
 
   // Tables, filled once by PreparerTables.
   std::array<std::int32_t, kBlockSize> InversionBits{};

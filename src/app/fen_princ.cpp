@@ -53,9 +53,9 @@ TFenPrinc::TFenPrinc(std::unique_ptr<SoundInput> entree, const QString& adresse,
   setAutoFillBackground(true);
   CreerControles();
   CreerRaccourcis();
-  vues_ = {{&Courbe->Canvas(), Courbe->Width(), Courbe->Height()},
-           {&Frequences->Canvas(), Frequences->Width(), Frequences->Height()},
-           {&Note->Canvas(), Note->Width(), Note->Height()},
+  vues_ = {{&Courbe->Surface(), Courbe->Width(), Courbe->Height()},
+           {&Frequences->Surface(), Frequences->Width(), Frequences->Height()},
+           {&Note->Surface(), Note->Width(), Note->Height()},
            [this](const QString& caption) { LabelFreq->SetCaption(caption); },
            [this](const QString& caption) { AfFreqPrecise->SetCaption(caption); },
            [this](const QString& caption) { AfFreqInf->SetCaption(caption); },
@@ -66,7 +66,7 @@ TFenPrinc::TFenPrinc(std::unique_ptr<SoundInput> entree, const QString& adresse,
 TFenPrinc::~TFenPrinc() { Arreter(); }
 
 void TFenPrinc::CreerControles() {
-  const TColor fond = palette().color(QPalette::Button).rgb();
+  const Rgb fond = palette().color(QPalette::Button).rgb();
   using Sizing = Label::Sizing;
 
   Courbe = new PaintBox(this, QRect(40, 16, 801, 256), fond);
@@ -93,26 +93,26 @@ void TFenPrinc::CreerControles() {
 
   Note = new PaintBox(this, QRect(64, 536, 617, 89), fond);
   Note->setFont(WindowFont(32, true));
-  Note->BoxFont = {Note->font(), clWhite};
+  Note->BoxFont = {Note->font(), kWhite};
 
-  Label2 = new Label(this, QRect(504, 640, 101, 13), Sizing::ToText);
-  Label2->setFont(WindowFont(11, false, true));
-  QPalette navy = Label2->palette();
-  navy.setColor(QPalette::WindowText, QColor(clNavy));
-  Label2->setPalette(navy);
-  Label2->setCursor(Qt::PointingHandCursor);
-  Label2->SetCaption(adresse_);
-  Label2->OnClick = [this] { Label2Click(); };
+  LinkLabel = new Label(this, QRect(504, 640, 101, 13), Sizing::ToText);
+  LinkLabel->setFont(WindowFont(11, false, true));
+  QPalette navy = LinkLabel->palette();
+  navy.setColor(QPalette::WindowText, QColor(kNavy));
+  LinkLabel->setPalette(navy);
+  LinkLabel->setCursor(Qt::PointingHandCursor);
+  LinkLabel->SetCaption(adresse_);
+  LinkLabel->OnClick = [this] { OpenWebAddress(); };
 
   AfFreqInf = new Label(this, QRect(728, 536, 113, 17), Sizing::Fixed);
   AfFreqPrecise = new Label(this, QRect(728, 568, 121, 25), Sizing::Fixed);
   AfFreqPrecise->setFont(WindowFont(19, true));
   AfFreqSup = new Label(this, QRect(728, 608, 121, 17), Sizing::Fixed);
 
-  Label3 = new Label(this, QRect(384, 640, 107, 13), Sizing::ToText);
-  Label3->SetCaption(QString::fromUtf8("© 2026 Tonvelle"));
-  Label4 = new Label(this, QRect(24, 640, 129, 13), Sizing::ToText);
-  Label4->SetCaption("Version 1.1 du 18 mai 2002");
+  CopyrightLabel = new Label(this, QRect(384, 640, 107, 13), Sizing::ToText);
+  CopyrightLabel->SetCaption(QString::fromUtf8("© 2026 Tonvelle"));
+  VersionLabel = new Label(this, QRect(24, 640, 129, 13), Sizing::ToText);
+  VersionLabel->SetCaption("Version 1.1 du 18 mai 2002");
 
   BoutonFr = FlagButton(this, QRect(736, 304, 40, 30), FrenchFlagGlyph(), "Version française");
   BoutonEn = FlagButton(this, QRect(792, 304, 40, 30), UnionFlagGlyph(), "English version");
@@ -128,9 +128,9 @@ void TFenPrinc::CreerControles() {
 }
 
 void TFenPrinc::showEvent(QShowEvent* event) {
-  if (!montree_) {
-    montree_ = true;
-    FormShow();
+  if (!shown_) {
+    shown_ = true;
+    StartOnFirstShow();
   }
   QWidget::showEvent(event);
 }
@@ -145,7 +145,7 @@ void TFenPrinc::CreerRaccourcis() {
           &QToolButton::click);
 }
 
-void TFenPrinc::FormShow() {
+void TFenPrinc::StartOnFirstShow() {
   ChangeLangue(BoutonEn->isChecked());
   NumFenetrage = reglages_.Fenetrage;
   {
@@ -194,7 +194,7 @@ void TFenPrinc::KeepWindowInUseSelected() {
   }
 }
 
-void TFenPrinc::Label2Click() {
+void TFenPrinc::OpenWebAddress() {
   // Only web addresses are handed to the desktop, and never through a shell.
   const QUrl address(adresse_, QUrl::StrictMode);
   if (address.isValid() && (address.scheme() == "http" || address.scheme() == "https")) {
@@ -227,12 +227,12 @@ void TFenPrinc::ChangeLangue(bool English) {
   AfFreqInf->setToolTip(Text(texts.hintLower));
   AfFreqSup->setToolTip(Text(texts.hintUpper));
   AfFreqPrecise->setToolTip(Text(texts.hintAccurate));
-  Label2->setToolTip(Text(texts.hintLink));
+  LinkLabel->setToolTip(Text(texts.hintLink));
   Textes.TexteInexploitable = Text(texts.unusable);
   Textes.TexteRaies = Text(texts.linesPrefix);
   NommerControles(English ? Language::English : Language::French);
 
-  TCanvas& canvas = Note->Canvas();
+  Canvas& canvas = Note->Surface();
   canvas.Font = Note->BoxFont;
   for (int i : {0, 2, 4, 5, 7, 9, 11}) {
     Textes.NomsNotes[i] = Text(texts.noteNames[i]);
@@ -269,8 +269,8 @@ void TFenPrinc::Arreter() {
 // The names and descriptions that screen readers give the controls, in the language shown.
 void TFenPrinc::NommerControles(Language langue) {
   QWidget* const controles[kControlCount] = {Courbe, Frequences, LabelFreq, ChoixApod, LabelApod,
-                                                   Note,   Label2,     AfFreqInf, AfFreqPrecise, AfFreqSup,
-                                                   Label3, Label4,     BoutonFr,  BoutonEn};
+                                                   Note,   LinkLabel,     AfFreqInf, AfFreqPrecise, AfFreqSup,
+                                                   CopyrightLabel, VersionLabel,     BoutonFr,  BoutonEn};
   const auto& textes = AccessibleTextsOf(langue);
   for (int i = 0; i < kControlCount; ++i) {
     controles[i]->setAccessibleName(Text(textes[i].name));

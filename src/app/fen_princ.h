@@ -9,6 +9,8 @@
 #include "app/label.h"
 #include "app/paint_box.h"
 #include "app/qt_main_thread.h"
+#include "analysis/cents_scale.h"
+#include "analysis/window_functions.h"
 #include "display/views.h"
 #include "platform/sound_input.h"
 #include "texts/texts.h"
@@ -30,8 +32,8 @@ namespace tonvelle {
 // of 440 Hz unless the player has chosen otherwise.
 struct Reglages {
   bool English = false;
-  std::int32_t Fenetrage = 2;
-  double Diapason = 440;
+  std::int32_t Fenetrage = kDefaultWindowFunction;
+  double Diapason = kStandardA4;
 };
 
 class TFenPrinc : public QWidget {
@@ -47,12 +49,12 @@ public:
   QListWidget* ChoixApod;
   Label* LabelApod;
   PaintBox* Note;
-  Label* Label2;
+  Label* LinkLabel;
   Label* AfFreqInf;
   Label* AfFreqPrecise;
   Label* AfFreqSup;
-  Label* Label3;
-  Label* Label4;
+  Label* CopyrightLabel;
+  Label* VersionLabel;
   QToolButton* BoutonFr;
   QToolButton* BoutonEn;
 
@@ -81,13 +83,13 @@ protected:
 
 private:
   void CreerControles();
-  void FormShow();
+  void StartOnFirstShow();
   void ChoixApodClick();
   void KeepWindowInUseSelected();
   void NommerControles(Language langue);
   void CreerRaccourcis();
   void ChoixFait();
-  void Label2Click();
+  void OpenWebAddress();
   void BoutonEnClick();
   void BoutonFrClick();
   void DemanderArret();
@@ -96,7 +98,7 @@ private:
   std::unique_ptr<SoundInput> entree_;
   QString adresse_;
   Reglages reglages_;
-  bool montree_ = false;
+  bool shown_ = false;
   QButtonGroup* groupeDrapeaux_;
   VuesAffichage vues_;
   QtMainThread mainThread_;

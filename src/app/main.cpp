@@ -16,13 +16,13 @@
 #include <QApplication>
 #include <QSocketNotifier>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
-#include <thread>
+#include <memory>
+#include <system_error>
 #include <unistd.h>
 
 namespace tonvelle {
@@ -132,7 +132,14 @@ int main(int argc, char** argv) {
   if (options.english) {
     reglages.English = *options.english;
   }
-  TFenPrinc FenPrinc(SoundInputFor(options), QString::fromUtf8(TONVELLE_WEB_ADDRESS), reglages);
+  std::unique_ptr<TFenPrinc> window;
+  try {
+    window = std::make_unique<TFenPrinc>(SoundInputFor(options), QString::fromUtf8(TONVELLE_WEB_ADDRESS), reglages);
+  } catch (const std::system_error& error) {
+    std::cerr << "tonvelle: " << error.what() << "\n";
+    return 1;
+  }
+  TFenPrinc& FenPrinc = *window;
   if (remembers) {
     // Only what the player chooses is saved: a language given for this run
     // stays out of the file until the player picks one.
@@ -148,14 +155,8 @@ int main(int argc, char** argv) {
   }
   FenPrinc.show();
   QApplication::exec();
-
-  // Should the sound input never let go (a server that hangs without closing its
-  // connection), the program ends all the same, as the end of a process ends
-  // its threads.
-  std::thread([] {
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    std::_Exit(0);
-  }).detach();
+  // Every wait of the sound input can be cut short: the threads end at once,
+  // whatever the server is doing.
   FenPrinc.Arreter();
 
   if (!pictureFailure.empty()) {

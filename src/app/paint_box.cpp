@@ -6,7 +6,7 @@
 
 namespace tonvelle {
 
-PaintBox::PaintBox(QWidget* parent, const QRect& geometry, TColor background)
+PaintBox::PaintBox(QWidget* parent, const QRect& geometry, Rgb background)
     : QWidget(parent), picture_(geometry.size(), QImage::Format_RGB32), canvas_(picture_, [this] { RequestRepaint(); }) {
   setGeometry(geometry);
   setFocusPolicy(Qt::NoFocus);

@@ -13,16 +13,16 @@ namespace tonvelle {
 class PaintBox : public QWidget {
 public:
   // A box at (left, top) of `size`, first showing `background`.
-  PaintBox(QWidget* parent, const QRect& geometry, TColor background);
+  PaintBox(QWidget* parent, const QRect& geometry, Rgb background);
 
-  TCanvas& Canvas() { return canvas_; }
+  Canvas& Surface() { return canvas_; }
   const QImage& Picture() const { return picture_; }
   int Width() const { return picture_.width(); }
   int Height() const { return picture_.height(); }
 
   // The box's own font, with its colour; the language switch measures the note
   // names in it and gives it to the canvas.
-  TFont BoxFont;
+  TextStyle BoxFont;
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -32,7 +32,7 @@ private:
 
   QImage picture_;
   bool repaintRequested_ = false;
-  TCanvas canvas_;
+  Canvas canvas_;
 };
 
 }  // namespace tonvelle

@@ -4,6 +4,7 @@
 // without blocking and written whole beside itself, then renamed into place.
 #include "app/settings_file.h"
 
+#include "analysis/window_functions.h"
 #include "platform/command_line.h"
 #include "platform/file_descriptor.h"
 #include "platform/whole_file.h"
@@ -42,7 +43,7 @@ bool SoundValue(const std::string& key, const std::string& value) {
     return value == "fr" || value == "en";
   }
   if (key == "window") {
-    return value.size() == 1 && value[0] >= '0' && value[0] <= '4';
+    return value.size() == 1 && value[0] >= '0' && value[0] < '0' + kWindowCount;
   }
   return key == "a4" && CalibrationOf(value).has_value();
 }

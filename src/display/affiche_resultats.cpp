@@ -15,7 +15,7 @@ namespace {
 // box, in extended precision and rounded half to even. A spectrum that is all
 // zeros (exact silence) has no scale: it draws no bar. A bar never goes beyond
 // the box, whatever values it is handed.
-int HauteurBarre(const PitchAnalysis& analyse, int x, int H) {
+int BarHeight(const PitchAnalysis& analyse, int x, int H) {
   if (analyse.SpectreMax == 0) {
     return 0;
   }
@@ -26,25 +26,25 @@ int HauteurBarre(const PitchAnalysis& analyse, int x, int H) {
   return static_cast<int>(std::nearbyint(std::clamp<long double>(hauteur, -H, H)));
 }
 
-void DessineBarre(TCanvas& canvas, const PitchAnalysis& analyse, int x, int H) {
-  canvas.Polyline({QPoint(x, H - 1), QPoint(x, H - 1 - HauteurBarre(analyse, x, H))});
+void DessineBarre(Canvas& canvas, const PitchAnalysis& analyse, int x, int H) {
+  canvas.Polyline({QPoint(x, H - 1), QPoint(x, H - 1 - BarHeight(analyse, x, H))});
 }
 
 void AfficheSpectre(const VuesAffichage& vues, const PitchAnalysis& analyse) {
   const Boite& Frequences = vues.Frequences;
-  TCanvas& canvas = *Frequences.Canvas;
+  Canvas& canvas = *Frequences.surface;
   const int H = Frequences.Height;
 
-  canvas.Brush.Color = clBlack;
+  canvas.Brush.Color = kBlack;
   canvas.FillRect(QRect(0, 0, Frequences.Width, Frequences.Height));
-  canvas.Pen.Color = clWhite;
+  canvas.Pen.Color = kWhite;
   for (int x = 0; x < Frequences.Width; ++x) {
     DessineBarre(canvas, analyse, x, H);
   }
 
   QString texte;
   if (analyse.SignalExploitable) {
-    canvas.Pen.Color = clRed;
+    canvas.Pen.Color = kRed;
     texte = vues.Textes->TexteRaies;
     for (int k = 1; k <= analyse.NbRaies; ++k) {
       // A line with the spectrum's first or last bin has a neighbour fewer.
@@ -63,7 +63,7 @@ void AfficheSpectre(const VuesAffichage& vues, const PitchAnalysis& analyse) {
 
 // The tick of semitone i on column x: a long tick with the name below it, or a
 // short tick alone for an unnamed semitone.
-void DessineGraduation(TCanvas& canvas, const TextesAffichage& textes, int i, int x, int yN, int yL, int yS) {
+void DessineGraduation(Canvas& canvas, const TextesAffichage& textes, int i, int x, int yN, int yL, int yS) {
   canvas.MoveTo(x, 0);
   if (textes.DemiLargeursNotes[i] != 0) {
     canvas.LineTo(x, yL);
@@ -85,8 +85,8 @@ void AfficheNote(const VuesAffichage& vues, std::int32_t CentsPrecis, double Dia
   const int d = r % 100;
 
   const Boite& Note = vues.Note;
-  TCanvas& canvas = *Note.Canvas;
-  canvas.Brush.Color = clBlack;
+  Canvas& canvas = *Note.surface;
+  canvas.Brush.Color = kBlack;
   canvas.FillRect(QRect(0, 0, Note.Width, Note.Height));
 
   const int W = Note.Width;
@@ -96,13 +96,13 @@ void AfficheNote(const VuesAffichage& vues, std::int32_t CentsPrecis, double Dia
   const int yL = H - textes.HauteurNotes - 10;
   const int yS = yL / 2;
 
-  canvas.Pen.Color = clRed;
+  canvas.Pen.Color = kRed;
   canvas.MoveTo(m, 0);
   canvas.LineTo(m, H);
 
   // The ruler slides left as the pitch rises: semitone s sits d pixels left of
   // the centre, its neighbours 100 pixels apart, as long as a name can show.
-  canvas.Pen.Color = clWhite;
+  canvas.Pen.Color = kWhite;
   const int x0 = m - d;
   DessineGraduation(canvas, textes, s, x0, yN, yL, yS);
   for (int x = x0 - 100, i = (s + 11) % 12; x + textes.DemiLargeursNotes[i] > 0; x -= 100, i = (i + 11) % 12) {

@@ -6,17 +6,17 @@ namespace tonvelle {
 
 void AfficheSignal(const VuesAffichage& vues, const SampleBlock& Echantillons) {
   const Boite& Courbe = vues.Courbe;
-  TCanvas& canvas = *Courbe.Canvas;
+  Canvas& canvas = *Courbe.surface;
   const int H = Courbe.Height;
 
-  canvas.Brush.Color = clBlack;
+  canvas.Brush.Color = kBlack;
   canvas.FillRect(QRect(0, 0, Courbe.Width, Courbe.Height));
 
-  canvas.Pen.Color = clBlue;
+  canvas.Pen.Color = kBlue;
   canvas.MoveTo(0, 128);
   canvas.LineTo(Courbe.Width, 128);
 
-  canvas.Pen.Color = clWhite;
+  canvas.Pen.Color = kWhite;
   canvas.MoveTo(0, H - 1 - Echantillons[0]);
   for (int x = 1; x < Courbe.Width; ++x) {
     canvas.LineTo(x, H - 1 - Echantillons[x]);

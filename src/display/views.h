@@ -14,7 +14,7 @@
 namespace tonvelle {
 
 struct Boite {
-  TCanvas* Canvas;
+  Canvas* surface;
   int Width;
   int Height;
 };

@@ -3,7 +3,7 @@
 
 namespace tonvelle {
 
-void AutoResetEvent::SetEvent() {
+void AutoResetEvent::Signal() {
   {
     const std::lock_guard lock(mutex_);
     signal_ = true;
@@ -11,7 +11,7 @@ void AutoResetEvent::SetEvent() {
   signalled_.notify_one();
 }
 
-bool AutoResetEvent::WaitForSingleObject(std::chrono::milliseconds timeout) {
+bool AutoResetEvent::Wait(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
   if (!signalled_.wait_for(lock, timeout, [this] { return signal_; })) {
     return false;

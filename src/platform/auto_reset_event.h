@@ -11,11 +11,11 @@ namespace tonvelle {
 class AutoResetEvent {
 public:
   // Signals the event; signalling it again before a wait has consumed the signal adds nothing.
-  void SetEvent();
+  void Signal();
 
   // Waits until the event is signalled, consuming the signal, or until `timeout`
   // has passed. True when it returned because of the signal.
-  bool WaitForSingleObject(std::chrono::milliseconds timeout);
+  bool Wait(std::chrono::milliseconds timeout);
 
 private:
   std::mutex mutex_;

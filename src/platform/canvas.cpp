@@ -9,10 +9,10 @@
 
 namespace tonvelle {
 
-TCanvas::TCanvas(QImage& picture, std::function<void()> changed)
+Canvas::Canvas(QImage& picture, std::function<void()> changed)
     : picture_(picture), changed_(std::move(changed)) {}
 
-void TCanvas::FillRect(const QRect& rect) {
+void Canvas::FillRect(const QRect& rect) {
   const QRect clipped = rect.intersected(picture_.rect());
   for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
     QRgb* row = reinterpret_cast<QRgb*>(picture_.scanLine(y));
@@ -23,12 +23,12 @@ void TCanvas::FillRect(const QRect& rect) {
 
 // The picture's rows are reached once per line, not once per pixel: asking the
 // picture for a row checks whether it is shared every time.
-void TCanvas::Line(int x0, int y0, int x1, int y1) {
+void Canvas::Line(int x0, int y0, int x1, int y1) {
   uchar* const bits = picture_.bits();
   const qsizetype rowBytes = picture_.bytesPerLine();
   const int width = picture_.width();
   const int height = picture_.height();
-  const TColor colour = Pen.Color;
+  const Rgb colour = Pen.Color;
   const int dx = std::abs(x1 - x0);
   const int dy = -std::abs(y1 - y0);
   const int stepX = x0 < x1 ? 1 : -1;
@@ -52,15 +52,15 @@ void TCanvas::Line(int x0, int y0, int x1, int y1) {
   }
 }
 
-void TCanvas::MoveTo(int X, int Y) { penPosition_ = QPoint(X, Y); }
+void Canvas::MoveTo(int X, int Y) { penPosition_ = QPoint(X, Y); }
 
-void TCanvas::LineTo(int X, int Y) {
+void Canvas::LineTo(int X, int Y) {
   Line(penPosition_.x(), penPosition_.y(), X, Y);
   penPosition_ = QPoint(X, Y);
   changed_();
 }
 
-void TCanvas::Polyline(std::initializer_list<QPoint> points) {
+void Canvas::Polyline(std::initializer_list<QPoint> points) {
   const QPoint* previous = nullptr;
   for (const QPoint& point : points) {
     if (previous != nullptr) {
@@ -71,18 +71,18 @@ void TCanvas::Polyline(std::initializer_list<QPoint> points) {
   changed_();
 }
 
-QFont TCanvas::DrawingFont() const {
+QFont Canvas::DrawingFont() const {
   QFont font = Font.Face;
   font.setStyleStrategy(QFont::NoAntialias);
   return font;
 }
 
-QSize TCanvas::TextExtent(const QString& Text) const {
+QSize Canvas::TextExtent(const QString& Text) const {
   const QFontMetrics metrics(DrawingFont());
   return {metrics.horizontalAdvance(Text), metrics.height()};
 }
 
-void TCanvas::TextOut(int X, int Y, const QString& Text) {
+void Canvas::TextOut(int X, int Y, const QString& Text) {
   const QFont font = DrawingFont();
   const QFontMetrics metrics(font);
   QPainter painter(&picture_);

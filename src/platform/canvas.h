@@ -18,32 +18,32 @@
 
 namespace tonvelle {
 
-using TColor = QRgb;
-constexpr TColor clBlack = qRgb(0, 0, 0);
-constexpr TColor clWhite = qRgb(255, 255, 255);
-constexpr TColor clBlue = qRgb(0, 0, 255);
-constexpr TColor clRed = qRgb(255, 0, 0);
-constexpr TColor clNavy = qRgb(0, 0, 128);
+using Rgb = QRgb;
+constexpr Rgb kBlack = qRgb(0, 0, 0);
+constexpr Rgb kWhite = qRgb(255, 255, 255);
+constexpr Rgb kBlue = qRgb(0, 0, 255);
+constexpr Rgb kRed = qRgb(255, 0, 0);
+constexpr Rgb kNavy = qRgb(0, 0, 128);
 
-struct TBrush {
-  TColor Color = clWhite;
+struct BrushStyle {
+  Rgb Color = kWhite;
 };
-struct TPen {
-  TColor Color = clBlack;
+struct PenStyle {
+  Rgb Color = kBlack;
 };
-struct TFont {
+struct TextStyle {
   QFont Face;
-  TColor Color = clBlack;
+  Rgb Color = kBlack;
 };
 
-class TCanvas {
+class Canvas {
 public:
   // Draws into `picture` (Format_RGB32); `changed` is called after every operation.
-  TCanvas(QImage& picture, std::function<void()> changed);
+  Canvas(QImage& picture, std::function<void()> changed);
 
-  TBrush Brush;
-  TPen Pen;
-  TFont Font;
+  BrushStyle Brush;
+  PenStyle Pen;
+  TextStyle Font;
 
   // Fills the rectangle, right and bottom edges excluded, in the brush colour.
   void FillRect(const QRect& rect);

@@ -21,9 +21,8 @@ CaptureDevice::CaptureDevice(std::unique_ptr<SoundSource> source) : source_(std:
 
 CaptureDevice::~CaptureDevice() { Close(); }
 
-bool CaptureDevice::Open(const WaveFormat& format, AutoResetEvent& notification) {
-  const bool tunerFormat = format.wFormatTag == 1 && format.nChannels == 1 && format.nSamplesPerSec == 8000 &&
-                           format.wBitsPerSample == 8 && format.nBlockAlign == 1;
+bool CaptureDevice::Open(const InputFormat& format, AutoResetEvent& notification) {
+  const bool tunerFormat = format == InputFormat{};
   const std::lock_guard lock(mutex_);
   if (source_ == nullptr || !tunerFormat || open_) {
     return false;
@@ -33,23 +32,23 @@ bool CaptureDevice::Open(const WaveFormat& format, AutoResetEvent& notification)
   return true;
 }
 
-bool CaptureDevice::PrepareHeader(WaveHeader& header) {
+bool CaptureDevice::Prepare(CaptureBuffer& header) {
   const std::lock_guard lock(mutex_);
-  if (!open_ || (header.dwFlags & WHDR_INQUEUE) != 0) {
+  if (!open_ || (header.state & kQueued) != 0) {
     return false;
   }
-  header.dwFlags |= WHDR_PREPARED;
+  header.state |= kPrepared;
   return true;
 }
 
-bool CaptureDevice::AddBuffer(WaveHeader& header) {
+bool CaptureDevice::Queue(CaptureBuffer& header) {
   const std::lock_guard lock(mutex_);
-  const std::uint32_t flags = header.dwFlags;
-  if (!open_ || (flags & WHDR_PREPARED) == 0 || (flags & WHDR_INQUEUE) != 0 || header.lpData == nullptr) {
+  const std::uint32_t flags = header.state;
+  if (!open_ || (flags & kPrepared) == 0 || (flags & kQueued) != 0 || header.data == nullptr) {
     return false;
   }
-  header.dwBytesRecorded = 0;
-  header.dwFlags = (flags & ~WHDR_DONE) | WHDR_INQUEUE;
+  header.filled = 0;
+  header.state = (flags & ~kReturned) | kQueued;
   queue_.push_back(&header);
   return true;
 }
@@ -60,16 +59,17 @@ bool CaptureDevice::Start() {
     return false;
   }
   stopping_ = false;
+  source_->Resume();  // a device reset before starts again
   recorder_ = std::thread([this] { Record(); });
   return true;
 }
 
-bool CaptureDevice::UnprepareHeader(WaveHeader& header) {
+bool CaptureDevice::Release(CaptureBuffer& header) {
   const std::lock_guard lock(mutex_);
-  if (!open_ || (header.dwFlags & WHDR_INQUEUE) != 0) {
+  if (!open_ || (header.state & kQueued) != 0) {
     return false;
   }
-  header.dwFlags &= ~WHDR_PREPARED;
+  header.state &= ~kPrepared;
   return true;
 }
 
@@ -87,11 +87,11 @@ bool CaptureDevice::Reset() {
     recorder_.join();
   }
   const std::lock_guard lock(mutex_);
-  for (WaveHeader* header : queue_) {
-    header->dwFlags = (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
+  for (CaptureBuffer* header : queue_) {
+    header->state = (header->state & ~kQueued) | kReturned;
   }
   if (!queue_.empty()) {
-    notification_->SetEvent();
+    notification_->Signal();
   }
   queue_.clear();
   return true;
@@ -161,23 +161,23 @@ void CaptureDevice::Deliver(const std::uint8_t* samples, std::size_t count) {
   const std::lock_guard lock(mutex_);
   std::size_t used = 0;
   while (used < count && !queue_.empty()) {
-    WaveHeader& header = *queue_.front();
-    const std::size_t taken = std::min<std::size_t>(count - used, header.dwBufferLength - header.dwBytesRecorded);
-    std::memcpy(header.lpData + header.dwBytesRecorded, samples + used, taken);
-    header.dwBytesRecorded += static_cast<std::uint32_t>(taken);
+    CaptureBuffer& header = *queue_.front();
+    const std::size_t taken = std::min<std::size_t>(count - used, header.capacity - header.filled);
+    std::memcpy(header.data + header.filled, samples + used, taken);
+    header.filled += static_cast<std::uint32_t>(taken);
     used += taken;
-    if (header.dwBytesRecorded == header.dwBufferLength) {
+    if (header.filled == header.capacity) {
       queue_.pop_front();
-      header.dwFlags = (header.dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
-      notification_->SetEvent();
+      header.state = (header.state & ~kQueued) | kReturned;
+      notification_->Signal();
     }
   }
 }
 
 void CaptureDevice::EmptyQueuedBuffers() {
   const std::lock_guard lock(mutex_);
-  for (WaveHeader* header : queue_) {
-    header->dwBytesRecorded = 0;
+  for (CaptureBuffer* header : queue_) {
+    header->filled = 0;
   }
 }
 

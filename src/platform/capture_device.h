@@ -23,11 +23,11 @@ public:
   explicit CaptureDevice(std::unique_ptr<SoundSource> source);
   ~CaptureDevice() override;
 
-  bool Open(const WaveFormat& format, AutoResetEvent& notification) override;
-  bool PrepareHeader(WaveHeader& header) override;
-  bool AddBuffer(WaveHeader& header) override;
+  bool Open(const InputFormat& format, AutoResetEvent& notification) override;
+  bool Prepare(CaptureBuffer& header) override;
+  bool Queue(CaptureBuffer& header) override;
   bool Start() override;
-  bool UnprepareHeader(WaveHeader& header) override;
+  bool Release(CaptureBuffer& header) override;
   bool Reset() override;
   bool Close() override;
 
@@ -49,7 +49,7 @@ private:
   bool open_ = false;
   bool stopping_ = false;
   AutoResetEvent* notification_ = nullptr;
-  std::deque<WaveHeader*> queue_;
+  std::deque<CaptureBuffer*> queue_;
   std::thread recorder_;
 };
 

@@ -1,6 +1,8 @@
 // Splitting options from their values.
 #include "platform/command_line.h"
 
+#include "analysis/cents_scale.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -25,7 +27,7 @@ std::optional<double> CalibrationOf(const std::string& text) {
   if (wellFormed) {
     std::from_chars(text.data(), text.data() + text.size(), hertz);  // whatever the locale's decimal point
   }
-  if (!wellFormed || hertz < 400 || hertz > 480) {
+  if (!wellFormed || hertz < kLowestA4 || hertz > kHighestA4) {
     return std::nullopt;
   }
   return hertz;

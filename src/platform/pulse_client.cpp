@@ -108,6 +108,14 @@ void PulseClient::Interrupt() {
   pa_threaded_mainloop_signal(loop_, 0);
 }
 
+void PulseClient::Resume() {
+  if (loop_ == nullptr) {
+    return;
+  }
+  const Lock lock(*this);
+  interrupted_ = false;
+}
+
 bool PulseClient::Failed(pa_stream* stream, std::string& reason) const {
   if (interrupted_) {
     reason = "interrupted";

@@ -64,8 +64,10 @@ public:
   // The callback that PulseAudio calls back with `this`: wakes the waits.
   static void Wake(void* client);
 
-  // From any thread: ends every wait, now and from now on.
+  // From any thread: ends every wait, now and from now on until Resume.
   void Interrupt();
+  // Lets waits run again after an Interrupt.
+  void Resume();
 
   static constexpr int kAnswerSeconds = 5;
 

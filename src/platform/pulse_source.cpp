@@ -130,6 +130,8 @@ void PulseSource::DisconnectLocked() {
 
 void PulseSource::Interrupt() { client_->Interrupt(); }
 
+void PulseSource::Resume() { client_->Resume(); }
+
 std::string PulseSource::Name() const { return sourceName_.empty() ? "default" : sourceName_; }
 
 PulseSourceList::PulseSourceList() : client_(std::make_unique<PulseClient>()) {}

@@ -62,7 +62,11 @@ bool ReplaySource::Capture(std::uint8_t* samples, std::size_t count, std::string
   // The samples are handed over when a real input would have recorded them.
   due_ += std::chrono::microseconds(1'000'000LL * static_cast<long long>(count) / kSampleRate);
   std::unique_lock lock(mutex_);
-  return !interrupted_.wait_until(lock, due_, [this] { return interrupt_; });
+  if (interrupted_.wait_until(lock, due_, [this] { return interrupt_; })) {
+    reason = "interrupted";
+    return false;
+  }
+  return true;
 }
 
 void ReplaySource::Disconnect() { recording_.reset(); }
@@ -73,6 +77,11 @@ void ReplaySource::Interrupt() {
     interrupt_ = true;
   }
   interrupted_.notify_all();
+}
+
+void ReplaySource::Resume() {
+  const std::lock_guard lock(mutex_);
+  interrupt_ = false;
 }
 
 }  // namespace tonvelle

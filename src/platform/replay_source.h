@@ -24,6 +24,7 @@ public:
   bool Capture(std::uint8_t* samples, std::size_t count, std::string& reason) override;
   void Disconnect() override;
   void Interrupt() override;
+  void Resume() override;
   std::string Name() const override { return path_; }
 
 private:

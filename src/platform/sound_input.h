@@ -1,9 +1,10 @@
-// The sound input device, in the manner of a wave input: it is opened with a
-// format and an event to signal, buffers described by headers are prepared and
-// queued, and the device fills the queued buffers in order, returning each one
-// (marked done, event signalled) when it is full.
+// The sound input device: it is opened with a format and an event to signal,
+// buffers are prepared and queued on it, and it fills the queued buffers in
+// order, returning each one (marked returned, the event signalled) when it is
+// full.
 #pragma once
 
+#include "analysis/pitch_analysis.h"
 #include "platform/auto_reset_event.h"
 
 #include <atomic>
@@ -11,28 +12,27 @@
 
 namespace tonvelle {
 
-struct WaveFormat {
-  std::uint16_t wFormatTag = 1;  // PCM
-  std::uint16_t nChannels = 1;
-  std::uint32_t nSamplesPerSec = 8000;
-  std::uint32_t nAvgBytesPerSec = 8000;
-  std::uint16_t nBlockAlign = 1;
-  std::uint16_t wBitsPerSample = 8;
-  std::uint16_t cbSize = 0;
+// The format of the sound a device is opened for; the tuner's own by default:
+// unsigned 8-bit samples, one channel, kSampleRate a second.
+struct InputFormat {
+  int channels = 1;
+  int sampleRate = kSampleRate;
+  int bitsPerSample = 8;
+  bool operator==(const InputFormat&) const = default;
 };
 
-// Header flags.
-constexpr std::uint32_t WHDR_DONE = 1;      // the device has given the buffer back
-constexpr std::uint32_t WHDR_PREPARED = 2;  // prepared, not yet released
-constexpr std::uint32_t WHDR_INQUEUE = 16;  // queued on the device
+// The states of a buffer, as bits of CaptureBuffer::state.
+constexpr std::uint32_t kReturned = 1;  // the device has given the buffer back
+constexpr std::uint32_t kPrepared = 2;  // prepared, not yet released
+constexpr std::uint32_t kQueued = 16;   // queued on the device
 
-struct WaveHeader {
-  std::uint8_t* lpData = nullptr;
-  std::uint32_t dwBufferLength = 0;
-  std::uint32_t dwBytesRecorded = 0;
+struct CaptureBuffer {
+  std::uint8_t* data = nullptr;
+  std::uint32_t capacity = 0;
+  std::uint32_t filled = 0;
   // Written by the device's own thread: it stores the buffer's samples before it
-  // sets WHDR_DONE, so whoever sees WHDR_DONE sees the samples.
-  std::atomic<std::uint32_t> dwFlags{0};
+  // sets kReturned, so whoever sees kReturned sees the samples.
+  std::atomic<std::uint32_t> state{0};
 };
 
 class SoundInput {
@@ -41,12 +41,12 @@ public:
 
   // Each operation returns true on success; the capture loop may ignore the
   // result, as every operation on a device that is not open does nothing.
-  virtual bool Open(const WaveFormat& format, AutoResetEvent& notification) = 0;
-  virtual bool PrepareHeader(WaveHeader& header) = 0;
-  virtual bool AddBuffer(WaveHeader& header) = 0;
+  virtual bool Open(const InputFormat& format, AutoResetEvent& notification) = 0;
+  virtual bool Prepare(CaptureBuffer& header) = 0;
+  virtual bool Queue(CaptureBuffer& header) = 0;
   virtual bool Start() = 0;
   // Releases a header the device has given back; refused while it is queued.
-  virtual bool UnprepareHeader(WaveHeader& header) = 0;
+  virtual bool Release(CaptureBuffer& header) = 0;
   // Stops recording and gives every queued buffer back, marked done; once it has
   // returned, the device writes into no buffer.
   virtual bool Reset() = 0;

@@ -18,8 +18,12 @@ public:
   // reason, when the sound was lost on the way.
   virtual bool Capture(std::uint8_t* samples, std::size_t count, std::string& reason) = 0;
   virtual void Disconnect() = 0;
-  // From another thread: cuts short a wait of Capture's, so the device can stop.
+  // From another thread: cuts short a wait of Connect's or Capture's, and every
+  // one after it until Resume, so that the device can stop.
   virtual void Interrupt() {}
+  // Lets waits run again after an Interrupt, for a device started once more;
+  // called while no other thread uses the source.
+  virtual void Resume() {}
   // The name by which messages refer to the input.
   virtual std::string Name() const = 0;
 };

@@ -18,7 +18,7 @@ struct LanguageTexts {
   std::string_view hintLower;           // hint of AfFreqInf
   std::string_view hintUpper;           // hint of AfFreqSup
   std::string_view hintAccurate;        // hint of AfFreqPrecise
-  std::string_view hintLink;            // hint of Label2
+  std::string_view hintLink;            // hint of LinkLabel
   std::string_view unusable;            // TexteInexploitable
   std::string_view linesPrefix;         // TexteRaies
   std::array<std::string_view, 12> noteNames;  // by semitone from C; empty for the sharps
@@ -28,7 +28,7 @@ const LanguageTexts& TextsOf(Language language);
 
 // What screen readers say of each control of the window, in the order the
 // window declares them: Courbe, Frequences, LabelFreq, ChoixApod, LabelApod,
-// Note, Label2, AfFreqInf, AfFreqPrecise, AfFreqSup, Label3, Label4, BoutonFr, BoutonEn.
+// Note, LinkLabel, AfFreqInf, AfFreqPrecise, AfFreqSup, CopyrightLabel, VersionLabel, BoutonFr, BoutonEn.
 struct AccessibleText {
   std::string_view name;
   std::string_view description;

@@ -14,8 +14,6 @@ namespace tonvelle {
 
 namespace {
 
-constexpr std::array<const char*, kWindowCount> kWindowNames = {"none", "bartlett", "hanning", "hamming", "blackman"};
-
 std::string NoteName(int semitone, Language language) {
   const auto& names = TextsOf(language).noteNames;
   if (names[semitone].empty()) {
@@ -149,7 +147,8 @@ std::string OpeningOf(const ReportLayout& layout, const AnalyseOptions& options)
       return std::string(layout.withFile ? "file," : "") +
              "block,time_s,usable,lines,cents,note,octave,deviation_cents,freq_hz,line_freqs_hz,level_dbfs\n";
     case OutputFormat::Json:
-      return std::string("{\"settings\":{\"window\":\"") + kWindowNames[options.window] + "\",\"language\":\"" +
+      return std::string("{\"settings\":{\"window\":\"") + std::string(kWindowFunctionNames[options.window]) +
+             "\",\"language\":\"" +
              (options.language == Language::English ? "en" : "fr") + "\",\"a4_hz\":" +
              FormatFixed(options.a4, 2, 0) + ",\"raw\":" + (options.raw ? "true" : "false") + ",\"source\":\"" +
              (options.live ? "live" : "files") + "\"},\"blocks\":[\n";

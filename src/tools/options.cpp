@@ -74,10 +74,18 @@ Value Choose(const std::string& text, const std::array<Choice<Value>, N>& choice
   throw UsageError(option + ": unknown " + what + " '" + text + "' (" + listed + ")");
 }
 
-constexpr std::array<Choice<std::int32_t>, 11> kWindows = {{
-    {"aucune", 0}, {"none", 0}, {"0", 0}, {"bartlett", 1}, {"1", 1}, {"hanning", 2},
-    {"2", 2}, {"hamming", 3}, {"3", 3}, {"blackman", 4}, {"4", 4},
-}};
+// Every window function by its name or its index, and "aucune", the French
+// name of none in the window's list.
+constexpr auto kWindows = [] {
+  constexpr std::array<std::string_view, kWindowCount> kIndexes = {"0", "1", "2", "3", "4"};
+  std::array<Choice<std::int32_t>, 2 * kWindowCount + 1> choices{};
+  choices[0] = {"aucune", 0};
+  for (int i = 0; i < kWindowCount; ++i) {
+    choices[1 + 2 * i] = {kWindowFunctionNames[i], i};
+    choices[2 + 2 * i] = {kIndexes[i], i};
+  }
+  return choices;
+}();
 constexpr std::array<Choice<OutputFormat>, 4> kFormats = {{{"text", OutputFormat::Text},
                                                           {"csv", OutputFormat::Csv},
                                                           {"json", OutputFormat::Json},

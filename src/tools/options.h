@@ -1,6 +1,8 @@
 // The command line of tonvelle-analyse.
 #pragma once
 
+#include "analysis/cents_scale.h"
+#include "analysis/window_functions.h"
 #include "platform/command_line.h"
 #include "texts/texts.h"
 
@@ -15,10 +17,10 @@ enum class OutputFormat { Text, Csv, Json, Jsonl };
 struct AnalyseOptions {
   std::vector<std::string> files;  // analysed in this order
   bool raw = false;
-  std::int32_t window = 2;  // Hanning, as in the window program
+  std::int32_t window = kDefaultWindowFunction;
   Language language = Language::French;
   OutputFormat format = OutputFormat::Text;
-  double a4 = 440;          // the calibration: the frequency of A4 in hertz
+  double a4 = kStandardA4;  // the calibration: the frequency of A4 in hertz
   unsigned jobs = 0;        // files analysed at once; 0: one per core
   bool quiet = false;       // no progress line
   bool verbose = false;     // also tell what was left out of each file

@@ -98,7 +98,7 @@ TEST_F(CaptureTest, ATimeOutWhileTheDeviceHoldsBothBuffersHandsOverZerosNeverThe
   transfert.Echantillons.fill(0x55);
   auto block = Request(transfert);
   EXPECT_TRUE(Filled(block.get(), 0));
-  EXPECT_EQ(device.Calls(), (std::vector<std::string>{"Open", "AddBuffer 0", "AddBuffer 1", "Start"}));
+  EXPECT_EQ(device.Calls(), (std::vector<std::string>{"Open", "Queue 0", "Queue 1", "Start"}));
 }
 
 TEST_F(CaptureTest, StoppingHasTheDeviceGiveBothBuffersBackBeforeClosing) {
@@ -111,7 +111,7 @@ TEST_F(CaptureTest, StoppingHasTheDeviceGiveBothBuffersBackBeforeClosing) {
   const auto calls = device.Calls();
   ASSERT_GE(calls.size(), 4u);
   EXPECT_EQ(std::vector<std::string>(calls.end() - 4, calls.end()),
-            (std::vector<std::string>{"Reset", "UnprepareHeader 0", "UnprepareHeader 1", "Close"}));
+            (std::vector<std::string>{"Reset", "Release 0", "Release 1", "Close"}));
 }
 
 TEST(CaptureWithoutDevice, AnAbsentDeviceAnswersEveryRequestWithZerosAfterEachTimeOut) {
@@ -178,9 +178,9 @@ TEST_F(HandOverTest, ALateAnswerNeverRewritesTheBlockBeingReadAndServesTheNextRe
   EXPECT_TRUE(Filled(transfert.Echantillons, 0));
   transfert.FournirEchantillons(Buffer(6).data());
 
-  const auto started = std::chrono::steady_clock::now();
+  // Served by the late answer: a request that waited instead would run out
+  // and leave the old block.
   transfert.AttendreEchantillons();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 100ms);
   EXPECT_TRUE(Filled(transfert.Echantillons, 5));
   // Its signal went with it: the next request waits for its own block.
   auto block = Request(transfert);

@@ -6,17 +6,17 @@
 
 namespace tonvelle::test {
 
-bool ScriptedDevice::Open(const WaveFormat& format, AutoResetEvent& notification) {
+bool ScriptedDevice::Open(const InputFormat& format, AutoResetEvent& notification) {
   const std::lock_guard lock(mutex_);
   calls_.push_back("Open");
-  if (format.wFormatTag != 1 || format.nChannels != 1 || format.nSamplesPerSec != 8000 || format.wBitsPerSample != 8) {
+  if (format != InputFormat{}) {
     faults_.push_back("opened in another format");
   }
   notification_ = &notification;
   return true;
 }
 
-int ScriptedDevice::IndexOf(const WaveHeader& header) const {
+int ScriptedDevice::IndexOf(const CaptureBuffer& header) const {
   for (int i = 0; i < 2; ++i) {
     if (headers_[i] == &header) {
       return i;
@@ -25,33 +25,33 @@ int ScriptedDevice::IndexOf(const WaveHeader& header) const {
   return -1;
 }
 
-void ScriptedDevice::Log(const std::string& call, const WaveHeader& header) {
+void ScriptedDevice::Log(const std::string& call, const CaptureBuffer& header) {
   calls_.push_back(call + " " + std::to_string(IndexOf(header)));
 }
 
-bool ScriptedDevice::PrepareHeader(WaveHeader& header) {
+bool ScriptedDevice::Prepare(CaptureBuffer& header) {
   const std::lock_guard lock(mutex_);
-  if ((header.dwFlags & WHDR_INQUEUE) != 0) {
+  if ((header.state & kQueued) != 0) {
     faults_.push_back("prepared a queued header");
     return false;
   }
-  header.dwFlags |= WHDR_PREPARED;
+  header.state |= kPrepared;
   return true;
 }
 
-bool ScriptedDevice::AddBuffer(WaveHeader& header) {
+bool ScriptedDevice::Queue(CaptureBuffer& header) {
   const std::lock_guard lock(mutex_);
   if (IndexOf(header) < 0) {
     headers_[headers_[0] == nullptr ? 0 : 1] = &header;
   }
-  if ((header.dwFlags & WHDR_INQUEUE) != 0 || (header.dwFlags & WHDR_PREPARED) == 0) {
+  if ((header.state & kQueued) != 0 || (header.state & kPrepared) == 0) {
     faults_.push_back("queued a header that is queued or not prepared");
     return false;
   }
-  std::memset(header.lpData, kHeld, header.dwBufferLength);
-  header.dwFlags = (header.dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
+  std::memset(header.data, kHeld, header.capacity);
+  header.state = (header.state & ~kReturned) | kQueued;
   ++queued_[IndexOf(header)];
-  Log("AddBuffer", header);
+  Log("Queue", header);
   changed_.notify_all();
   return true;
 }
@@ -62,23 +62,23 @@ bool ScriptedDevice::Start() {
   return true;
 }
 
-bool ScriptedDevice::UnprepareHeader(WaveHeader& header) {
+bool ScriptedDevice::Release(CaptureBuffer& header) {
   const std::lock_guard lock(mutex_);
-  if ((header.dwFlags & WHDR_INQUEUE) != 0) {
+  if ((header.state & kQueued) != 0) {
     faults_.push_back("released a queued header");
     return false;
   }
-  header.dwFlags &= ~WHDR_PREPARED;
-  Log("UnprepareHeader", header);
+  header.state &= ~kPrepared;
+  Log("Release", header);
   return true;
 }
 
 bool ScriptedDevice::Reset() {
   const std::lock_guard lock(mutex_);
   calls_.push_back("Reset");
-  for (WaveHeader* header : headers_) {
-    if (header != nullptr && (header->dwFlags & WHDR_INQUEUE) != 0) {
-      header->dwFlags = (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
+  for (CaptureBuffer* header : headers_) {
+    if (header != nullptr && (header->state & kQueued) != 0) {
+      header->state = (header->state & ~kQueued) | kReturned;
     }
   }
   return true;
@@ -93,21 +93,21 @@ bool ScriptedDevice::Close() {
 void ScriptedDevice::Return(std::vector<int> indexes, std::uint8_t value) {
   const std::lock_guard lock(mutex_);
   for (std::size_t k = 0; k < indexes.size(); ++k) {
-    WaveHeader* header = headers_[indexes[k]];
-    if (header == nullptr || (header->dwFlags & WHDR_INQUEUE) == 0) {
+    CaptureBuffer* header = headers_[indexes[k]];
+    if (header == nullptr || (header->state & kQueued) == 0) {
       faults_.push_back("the test returned a header that is not queued");
       continue;
     }
-    std::memset(header->lpData, value + static_cast<int>(k), header->dwBufferLength);
-    header->dwBytesRecorded = header->dwBufferLength;
-    header->dwFlags = (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
+    std::memset(header->data, value + static_cast<int>(k), header->capacity);
+    header->filled = header->capacity;
+    header->state = (header->state & ~kQueued) | kReturned;
   }
-  notification_->SetEvent();
+  notification_->Signal();
 }
 
 void ScriptedDevice::SignalWithoutReturn() {
   const std::lock_guard lock(mutex_);
-  notification_->SetEvent();
+  notification_->Signal();
 }
 
 bool ScriptedDevice::WaitRequeued(int index, int returns) {

@@ -19,11 +19,11 @@ constexpr std::uint8_t kHeld = 0xEE;
 
 class ScriptedDevice : public SoundInput {
 public:
-  bool Open(const WaveFormat& format, AutoResetEvent& notification) override;
-  bool PrepareHeader(WaveHeader& header) override;
-  bool AddBuffer(WaveHeader& header) override;
+  bool Open(const InputFormat& format, AutoResetEvent& notification) override;
+  bool Prepare(CaptureBuffer& header) override;
+  bool Queue(CaptureBuffer& header) override;
   bool Start() override;
-  bool UnprepareHeader(WaveHeader& header) override;
+  bool Release(CaptureBuffer& header) override;
   bool Reset() override;
   bool Close() override;
 
@@ -40,14 +40,14 @@ public:
   std::vector<std::string> Calls();
 
 private:
-  int IndexOf(const WaveHeader& header) const;
+  int IndexOf(const CaptureBuffer& header) const;
   void Fault(const std::string& what);
-  void Log(const std::string& call, const WaveHeader& header);
+  void Log(const std::string& call, const CaptureBuffer& header);
 
   std::mutex mutex_;
   std::condition_variable changed_;
   AutoResetEvent* notification_ = nullptr;
-  WaveHeader* headers_[2] = {nullptr, nullptr};
+  CaptureBuffer* headers_[2] = {nullptr, nullptr};
   int queued_[2] = {0, 0};  // how many times each header was queued
   std::vector<std::string> faults_;
   std::vector<std::string> calls_;

@@ -76,16 +76,16 @@ TEST(MainThread, RunsRoutinesOnItsOwnThreadAndReturnsWhenTheyHaveFinished) {
 
 TEST(AutoResetEvent, HoldsAtMostOneSignalAndWaitsBounded) {
   AutoResetEvent event;
-  EXPECT_FALSE(event.WaitForSingleObject(10ms));
-  event.SetEvent();
-  event.SetEvent();
-  EXPECT_TRUE(event.WaitForSingleObject(10ms));
-  EXPECT_FALSE(event.WaitForSingleObject(10ms));
+  EXPECT_FALSE(event.Wait(10ms));
+  event.Signal();
+  event.Signal();
+  EXPECT_TRUE(event.Wait(10ms));
+  EXPECT_FALSE(event.Wait(10ms));
   std::thread setter([&] {
     std::this_thread::sleep_for(20ms);
-    event.SetEvent();
+    event.Signal();
   });
-  EXPECT_TRUE(event.WaitForSingleObject(5s));
+  EXPECT_TRUE(event.Wait(5s));
   setter.join();
 }
 

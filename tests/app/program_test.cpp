@@ -179,16 +179,16 @@ TEST(TunerProgram, ThePictureOfA440HzRecordingShowsLaOnTheCentreTickAndItsReadou
 
   // "La" as the ruler draws it, centred under the tick on the box's column 308.
   QImage scratch(1, 1, QImage::Format_RGB32);
-  TCanvas measure(scratch, [] {});
+  Canvas measure(scratch, [] {});
   QFont face("Liberation Sans");
   face.setPixelSize(32);
   face.setBold(true);
-  measure.Font = {face, clWhite};
+  measure.Font = {face, kWhite};
   const QSize extent = measure.TextExtent("La");
   QImage expected(extent, QImage::Format_RGB32);
-  TCanvas canvas(expected, [] {});
-  canvas.Font = {face, clWhite};
-  canvas.Brush.Color = clBlack;
+  Canvas canvas(expected, [] {});
+  canvas.Font = {face, kWhite};
+  canvas.Brush.Color = kBlack;
   canvas.TextOut(0, 0, "La");
   const int left = 64 + 308 - extent.width() / 2;
   const int top = 536 + 89 - extent.height() - 5;

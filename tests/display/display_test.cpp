@@ -27,7 +27,7 @@ protected:
       Textes.DemiLargeursNotes[i] = names[i][0] == '\0' ? 0 : 11;
     }
     Textes.HauteurNotes = 37;
-    noteCanvas_.Font = {QFont("Liberation Sans"), clWhite};
+    noteCanvas_.Font = {QFont("Liberation Sans"), kWhite};
     noteCanvas_.Font.Face.setPixelSize(32);
     noteCanvas_.Font.Face.setBold(true);
     vues = {{&courbeCanvas_, 801, 256}, {&frequencesCanvas_, 657, 177}, {&noteCanvas_, 617, 89},
@@ -47,10 +47,10 @@ protected:
   // The height of the bar of column x and its colour (black when there is none).
   std::pair<int, QRgb> Bar(int x) const {
     int height = 0;
-    while (height < 177 && Frequences(x, 176 - height) != (clBlack & 0xFFFFFF)) {
+    while (height < 177 && Frequences(x, 176 - height) != (kBlack & 0xFFFFFF)) {
       ++height;
     }
-    return {height, height == 0 ? clBlack & 0xFFFFFF : Frequences(x, 176)};
+    return {height, height == 0 ? kBlack & 0xFFFFFF : Frequences(x, 176)};
   }
 
   // A usable spectrum of one bin per line, each of magnitude 100, and nothing else.
@@ -79,24 +79,24 @@ private:
   QImage courbe_{801, 256, QImage::Format_RGB32};
   QImage frequences_{657, 177, QImage::Format_RGB32};
   QImage note_{617, 89, QImage::Format_RGB32};
-  TCanvas courbeCanvas_{courbe_, [] {}};
-  TCanvas frequencesCanvas_{frequences_, [] {}};
-  TCanvas noteCanvas_{note_, [] {}};
+  Canvas courbeCanvas_{courbe_, [] {}};
+  Canvas frequencesCanvas_{frequences_, [] {}};
+  Canvas noteCanvas_{note_, [] {}};
 };
 
-constexpr QRgb kBlack = clBlack & 0xFFFFFF;
-constexpr QRgb kWhite = clWhite & 0xFFFFFF;
-constexpr QRgb kBlue = clBlue & 0xFFFFFF;
-constexpr QRgb kRed = clRed & 0xFFFFFF;
+constexpr QRgb kBlackPixel = kBlack & 0xFFFFFF;
+constexpr QRgb kWhitePixel = kWhite & 0xFFFFFF;
+constexpr QRgb kBluePixel = kBlue & 0xFFFFFF;
+constexpr QRgb kRedPixel = kRed & 0xFFFFFF;
 
 TEST_F(DisplayTest, SilenceIsATraceOnRow127AboveTheBlueLineOnRow128) {
   Echantillons.fill(128);
   AfficheSignal(vues, Echantillons);
   for (int x = 0; x < 801; ++x) {
-    EXPECT_EQ(Courbe(x, 127), x < 800 ? kWhite : kBlack) << x;
-    EXPECT_EQ(Courbe(x, 128), kBlue) << x;
-    EXPECT_EQ(Courbe(x, 126), kBlack) << x;
-    EXPECT_EQ(Courbe(x, 129), kBlack) << x;
+    EXPECT_EQ(Courbe(x, 127), x < 800 ? kWhitePixel : kBlackPixel) << x;
+    EXPECT_EQ(Courbe(x, 128), kBluePixel) << x;
+    EXPECT_EQ(Courbe(x, 126), kBlackPixel) << x;
+    EXPECT_EQ(Courbe(x, 129), kBlackPixel) << x;
   }
 }
 
@@ -109,9 +109,9 @@ TEST_F(DisplayTest, EachValueHasItsRowAndSamplesPastTheBoxChangeNothing) {
     Echantillons.fill(row.value);
     AfficheSignal(vues, Echantillons);
     for (int x = 0; x < 800; ++x) {
-      ASSERT_EQ(Courbe(x, row.row), kWhite) << int{row.value} << " " << x;
+      ASSERT_EQ(Courbe(x, row.row), kWhitePixel) << int{row.value} << " " << x;
     }
-    EXPECT_EQ(Courbe(800, row.row), row.row == 128 ? kBlue : kBlack);
+    EXPECT_EQ(Courbe(800, row.row), row.row == 128 ? kBluePixel : kBlackPixel);
   }
   // The block the window shows before the first hand-over: zeros on the bottom row.
   const QImage zeros = CourbePicture().copy();
@@ -133,9 +133,9 @@ TEST_F(DisplayTest, AnUnusableBlockShowsWhiteBarsAndTheStatusTextAlone) {
     AfficheResultats(vues, a);
     EXPECT_EQ(LabelFreq, QString::fromUtf8(text));
   }
-  EXPECT_EQ(Bar(56), std::make_pair(168, kWhite));
-  EXPECT_EQ(Frequences(56, 8), kBlack);  // the top 9 rows stay black
-  EXPECT_EQ(Bar(10), std::make_pair(84, kWhite));
+  EXPECT_EQ(Bar(56), std::make_pair(168, kWhitePixel));
+  EXPECT_EQ(Frequences(56, 8), kBlackPixel);  // the top 9 rows stay black
+  EXPECT_EQ(Bar(10), std::make_pair(84, kWhitePixel));
   EXPECT_EQ(Bar(11).first, 0);
   EXPECT_EQ(AfFreqPrecise, "");  // the ruler and the readouts are not touched
   EXPECT_EQ(Note(0, 0), qRgb(1, 2, 3) & 0xFFFFFF);
@@ -156,7 +156,7 @@ TEST_F(DisplayTest, HalfwayHeightsRoundToEven) {
   // In a box 20 high the scale 20 × 0.95 is exactly 19: magnitudes 2.5 and 3.5
   // out of 19 give heights of exactly 2.5 and 3.5.
   QImage low(657, 20, QImage::Format_RGB32);
-  TCanvas canvas(low, [] {});
+  Canvas canvas(low, [] {});
   vues.Frequences = {&canvas, 657, 20};
   a.Spectre.fill(0);
   a.Spectre[3] = 2.5;
@@ -167,7 +167,7 @@ TEST_F(DisplayTest, HalfwayHeightsRoundToEven) {
   AfficheResultats(vues, a);
   const auto height = [&](int x) {
     int h = 0;
-    while (h < 20 && (low.pixel(x, 19 - h) & 0xFFFFFF) == kWhite) {
+    while (h < 20 && (low.pixel(x, 19 - h) & 0xFFFFFF) == kWhitePixel) {
       ++h;
     }
     return h;
@@ -217,9 +217,9 @@ TEST_F(DisplayTest, LinesAreRedOverThreeColumnsAndListedInTheCaption) {
       const bool red = std::find(row.redColumns.begin(), row.redColumns.end(), x) != row.redColumns.end();
       const auto [height, colour] = Bar(x);
       if (red) {
-        EXPECT_EQ(colour, kRed) << x;
+        EXPECT_EQ(colour, kRedPixel) << x;
       } else if (height > 0) {
-        EXPECT_EQ(colour, kWhite) << x;
+        EXPECT_EQ(colour, kWhitePixel) << x;
       }
     }
   }
@@ -229,7 +229,7 @@ TEST_F(DisplayTest, LinesAreRedOverThreeColumnsAndListedInTheCaption) {
 std::vector<int> TicksOnTopRow(const QImage& note) {
   std::vector<int> ticks;
   for (int x = 0; x < note.width(); ++x) {
-    if ((note.pixel(x, 0) & 0xFFFFFF) == kWhite) {
+    if ((note.pixel(x, 0) & 0xFFFFFF) == kWhitePixel) {
       ticks.push_back(x);
     }
   }
@@ -268,15 +268,15 @@ TEST_F(DisplayTest, TheRulerSlidesUnderTheCentreLineAndTheReadoutsFollow) {
     // Long ticks reach row yL - 1 = 89 - 37 - 10 - 1 = 41, short ones yS - 1 = 20.
     for (int x : ticks) {
       const bool isLong = std::find(row.longTicks.begin(), row.longTicks.end(), x) != row.longTicks.end();
-      EXPECT_EQ(Note(x, 20), kWhite) << x;
-      EXPECT_EQ(Note(x, 21), isLong ? kWhite : kBlack) << x;
-      EXPECT_EQ(Note(x, 41), isLong ? kWhite : kBlack) << x;
-      EXPECT_EQ(Note(x, 42), x == 308 ? kRed : kBlack) << x;
+      EXPECT_EQ(Note(x, 20), kWhitePixel) << x;
+      EXPECT_EQ(Note(x, 21), isLong ? kWhitePixel : kBlackPixel) << x;
+      EXPECT_EQ(Note(x, 41), isLong ? kWhitePixel : kBlackPixel) << x;
+      EXPECT_EQ(Note(x, 42), x == 308 ? kRedPixel : kBlackPixel) << x;
     }
     if (std::find(ticks.begin(), ticks.end(), 308) == ticks.end()) {
-      EXPECT_EQ(Note(308, 0), kRed);
+      EXPECT_EQ(Note(308, 0), kRedPixel);
     }
-    EXPECT_EQ(Note(308, 88), kRed);
+    EXPECT_EQ(Note(308, 88), kRedPixel);
     EXPECT_EQ(AfFreqPrecise, row.precise);
     EXPECT_EQ(AfFreqInf, row.lower);
     EXPECT_EQ(AfFreqSup, row.upper);

@@ -38,51 +38,59 @@ void WriteBlocksFile(const std::string& path, const std::vector<std::uint8_t>& b
 
 struct Buffers {
   std::array<std::uint8_t, 2048> data{};
-  std::array<WaveHeader, 2> headers;
+  std::array<CaptureBuffer, 2> headers;
   Buffers() {
     for (int i = 0; i < 2; ++i) {
-      headers[i].lpData = data.data() + 1024 * i;
-      headers[i].dwBufferLength = 1024;
+      headers[i].data = data.data() + 1024 * i;
+      headers[i].capacity = 1024;
     }
   }
 };
 
-TEST(CaptureDevice, ReplaysARecordingAtRealTimePaceInOrderAndLooping) {
+// Reset stops the device only until the next Start: each run replays the
+// recording from its start, with no line on standard error.
+TEST(CaptureDevice, ReplaysARecordingAtRealTimePaceInOrderAndLoopingAndStartsAgainAfterAReset) {
   TemporaryDirectory directory;
   const std::string path = directory.File("blocks.wav");
   WriteBlocksFile(path, {10, 20, 30});
   CaptureDevice device(std::make_unique<ReplaySource>(path));
   AutoResetEvent returned;
   Buffers buffers;
-  ASSERT_TRUE(device.Open(WaveFormat{}, returned));
-  for (WaveHeader& header : buffers.headers) {
-    ASSERT_TRUE(device.PrepareHeader(header));
-    ASSERT_TRUE(device.AddBuffer(header));
-    EXPECT_FALSE(device.UnprepareHeader(header)) << "a queued header cannot be released";
-  }
-  const auto started = std::chrono::steady_clock::now();
-  ASSERT_TRUE(device.Start());
-
-  std::vector<std::uint8_t> seen;
-  for (int pass = 0; pass < 5; ++pass) {
-    WaveHeader& header = buffers.headers[pass % 2];
-    while ((header.dwFlags & WHDR_DONE) == 0) {
-      ASSERT_TRUE(returned.WaitForSingleObject(2s));
+  ASSERT_TRUE(device.Open(InputFormat{}, returned));
+  ::testing::internal::CaptureStderr();
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    for (CaptureBuffer& header : buffers.headers) {
+      ASSERT_TRUE(device.Prepare(header));
+      ASSERT_TRUE(device.Queue(header));
+      EXPECT_FALSE(device.Release(header)) << "a queued header cannot be released";
     }
-    EXPECT_EQ(header.dwBytesRecorded, 1024u);
-    EXPECT_TRUE(std::all_of(header.lpData, header.lpData + 1024, [&](std::uint8_t s) { return s == header.lpData[0]; }));
-    seen.push_back(header.lpData[0]);
-    ASSERT_TRUE(device.UnprepareHeader(header));
-    ASSERT_TRUE(device.PrepareHeader(header));
-    ASSERT_TRUE(device.AddBuffer(header));
-  }
-  EXPECT_EQ(seen, (std::vector<std::uint8_t>{10, 20, 30, 10, 20}));
-  EXPECT_GE(std::chrono::steady_clock::now() - started, 5 * 128ms - 20ms);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(device.Start());
 
-  ASSERT_TRUE(device.Reset());
-  for (WaveHeader& header : buffers.headers) {
-    EXPECT_EQ(header.dwFlags & (WHDR_DONE | WHDR_INQUEUE), WHDR_DONE) << "Reset gives every buffer back";
+    std::vector<std::uint8_t> seen;
+    for (int pass = 0; pass < 5; ++pass) {
+      CaptureBuffer& header = buffers.headers[pass % 2];
+      while ((header.state & kReturned) == 0) {
+        ASSERT_TRUE(returned.Wait(2s));
+      }
+      EXPECT_EQ(header.filled, 1024u);
+      EXPECT_TRUE(std::all_of(header.data, header.data + 1024, [&](std::uint8_t s) { return s == header.data[0]; }));
+      seen.push_back(header.data[0]);
+      ASSERT_TRUE(device.Release(header));
+      ASSERT_TRUE(device.Prepare(header));
+      ASSERT_TRUE(device.Queue(header));
+    }
+    EXPECT_EQ(seen, (std::vector<std::uint8_t>{10, 20, 30, 10, 20}));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 5 * 128ms - 20ms);
+
+    ASSERT_TRUE(device.Reset());
+    for (CaptureBuffer& header : buffers.headers) {
+      EXPECT_EQ(header.state & (kReturned | kQueued), kReturned) << "Reset gives every buffer back";
+      ASSERT_TRUE(device.Release(header));
+    }
   }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_TRUE(device.Close());
 }
 
@@ -93,29 +101,29 @@ TEST(CaptureDevice, DropsTheSoundWhileNoBufferIsQueued) {
   CaptureDevice device(std::make_unique<ReplaySource>(path));
   AutoResetEvent returned;
   Buffers buffers;
-  ASSERT_TRUE(device.Open(WaveFormat{}, returned));
+  ASSERT_TRUE(device.Open(InputFormat{}, returned));
   ASSERT_TRUE(device.Start());
   std::this_thread::sleep_for(300ms);  // blocks 10 and 20 at least go by unheard
-  ASSERT_TRUE(device.PrepareHeader(buffers.headers[0]));
-  ASSERT_TRUE(device.AddBuffer(buffers.headers[0]));
-  ASSERT_TRUE(returned.WaitForSingleObject(2s));
-  EXPECT_GE(buffers.headers[0].lpData[0], 30);
+  ASSERT_TRUE(device.Prepare(buffers.headers[0]));
+  ASSERT_TRUE(device.Queue(buffers.headers[0]));
+  ASSERT_TRUE(returned.Wait(2s));
+  EXPECT_GE(buffers.headers[0].data[0], 30);
   device.Close();
 }
 
 TEST(CaptureDevice, AnAbsentDeviceOrAnotherFormatCannotBeOpened) {
   AutoResetEvent returned;
   CaptureDevice absent(nullptr);
-  EXPECT_FALSE(absent.Open(WaveFormat{}, returned));
+  EXPECT_FALSE(absent.Open(InputFormat{}, returned));
   Buffers buffers;
-  EXPECT_FALSE(absent.PrepareHeader(buffers.headers[0]));
-  EXPECT_FALSE(absent.AddBuffer(buffers.headers[0]));
+  EXPECT_FALSE(absent.Prepare(buffers.headers[0]));
+  EXPECT_FALSE(absent.Queue(buffers.headers[0]));
   EXPECT_FALSE(absent.Start());
 
   TemporaryDirectory directory;
   CaptureDevice replay(std::make_unique<ReplaySource>(directory.File("any.wav")));
-  WaveFormat stereo;
-  stereo.nChannels = 2;
+  InputFormat stereo;
+  stereo.channels = 2;
   EXPECT_FALSE(replay.Open(stereo, returned));
 }
 
@@ -150,10 +158,10 @@ std::vector<std::string> MessagesOver(CaptureDevice& device, std::chrono::millis
   AutoResetEvent returned;
   Buffers buffers;
   ::testing::internal::CaptureStderr();
-  EXPECT_TRUE(device.Open(WaveFormat{}, returned));
-  for (WaveHeader& header : buffers.headers) {
-    device.PrepareHeader(header);
-    device.AddBuffer(header);
+  EXPECT_TRUE(device.Open(InputFormat{}, returned));
+  for (CaptureBuffer& header : buffers.headers) {
+    device.Prepare(header);
+    device.Queue(header);
   }
   device.Start();
   std::this_thread::sleep_for(duration);

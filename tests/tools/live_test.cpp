@@ -1,4 +1,6 @@
 // tonvelle-analyse --live against a real, private PulseAudio server.
+#include "platform/capture_device.h"
+#include "platform/pulse_source.h"
 #include "support/pulse_server.h"
 #include "support/run_program.h"
 #include "support/sound_files.h"
@@ -6,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <csignal>
@@ -242,6 +245,33 @@ TEST_F(LiveTest, BlocksResumeAfterTheServerWentAwayAndCameBack) {
   ASSERT_EQ(messages.size(), 2u) << ReadFile(err);
   EXPECT_EQ(messages[0].rfind("tonvelle-analyse: sound input 'default': lost (", 0), 0u) << messages[0];
   EXPECT_EQ(messages[1], "tonvelle-analyse: sound input 'default': back");
+}
+
+// A device over the server's default source, reset and started again, hears
+// the tone again each time, with nothing on standard error.
+TEST_F(LiveTest, TheSourceStartsAgainAfterAReset) {
+  server.Play(tone);
+  CaptureDevice device(std::make_unique<PulseSource>(""));
+  AutoResetEvent returned;
+  std::array<std::uint8_t, 1024> samples{};
+  CaptureBuffer header;
+  header.data = samples.data();
+  header.capacity = samples.size();
+  ASSERT_TRUE(device.Open(InputFormat{}, returned));
+  ::testing::internal::CaptureStderr();
+  for (int run = 0; run < 3; ++run) {
+    ASSERT_TRUE(device.Prepare(header));
+    ASSERT_TRUE(device.Queue(header));
+    ASSERT_TRUE(device.Start()) << run;
+    while ((header.state & kReturned) == 0) {
+      ASSERT_TRUE(returned.Wait(5s)) << run;
+    }
+    EXPECT_EQ(header.filled, 1024u) << run;
+    ASSERT_TRUE(device.Reset());
+    device.Release(header);
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(device.Close());
 }
 
 // Without any sound coming, nothing is reported but the outage: no block of
