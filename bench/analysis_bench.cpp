@@ -20,62 +20,54 @@ const SampleBlock kUnusable = NoiseBlock(30, 1);
 
 void AnalyserBlocUsable(benchmark::State& state) {
   Analyser analyser;
-  analyser.Echantillons = kUsable;
   for (auto _ : state) {
-    analyser.analysis->AnalyserBloc();
-    benchmark::DoNotOptimize(analyser.analysis->CentsPrecis);
+    benchmark::DoNotOptimize(analyser.analysis->AnalyserBloc(kUsable, kDefaultWindowFunction).CentsPrecis);
   }
 }
 BENCHMARK(AnalyserBlocUsable);
 
 void AnalyserBlocUnusable(benchmark::State& state) {
   Analyser analyser;
-  analyser.Echantillons = kUnusable;
   for (auto _ : state) {
-    analyser.analysis->AnalyserBloc();
-    benchmark::DoNotOptimize(analyser.analysis->SignalExploitable);
+    benchmark::DoNotOptimize(analyser.analysis->AnalyserBloc(kUnusable, kDefaultWindowFunction).SignalExploitable);
   }
 }
 BENCHMARK(AnalyserBlocUnusable);
 
+// Making an analysis is preparing its tables.
 void PreparerTables(benchmark::State& state) {
-  Analyser analyser;
   for (auto _ : state) {
-    analyser.analysis->PreparerTables();
-    benchmark::ClobberMemory();
+    benchmark::DoNotOptimize(std::make_unique<PitchAnalysis>());
   }
 }
 BENCHMARK(PreparerTables);
 
 void CalculerSpectre(benchmark::State& state) {
   Analyser analyser;
-  analyser.Echantillons = kUsable;
   for (auto _ : state) {
-    analyser.analysis->CalculerSpectre();
-    benchmark::DoNotOptimize(analyser.analysis->SpectreMax);
+    analyser.analysis->CalculerSpectre(kUsable, kDefaultWindowFunction);
+    benchmark::DoNotOptimize(analyser.analysis->Resultats().SpectreMax);
   }
 }
 BENCHMARK(CalculerSpectre);
 
 void ChercherRaies(benchmark::State& state) {
   Analyser analyser;
-  analyser.Echantillons = kUsable;
-  analyser.analysis->CalculerSpectre();
+  analyser.analysis->CalculerSpectre(kUsable, kDefaultWindowFunction);
   for (auto _ : state) {
     analyser.analysis->ChercherRaies();
-    benchmark::DoNotOptimize(analyser.analysis->NbRaies);
+    benchmark::DoNotOptimize(analyser.analysis->Resultats().NbRaies);
   }
 }
 BENCHMARK(ChercherRaies);
 
 void CalculerCents(benchmark::State& state) {
   Analyser analyser;
-  analyser.Echantillons = kUsable;
-  analyser.analysis->CalculerSpectre();
+  analyser.analysis->CalculerSpectre(kUsable, kDefaultWindowFunction);
   analyser.analysis->ChercherRaies();
   for (auto _ : state) {
-    analyser.analysis->CalculerCents();
-    benchmark::DoNotOptimize(analyser.analysis->CentsPrecis);
+    analyser.analysis->CalculerCents(kStandardA4);
+    benchmark::DoNotOptimize(analyser.analysis->Resultats().CentsPrecis);
   }
 }
 BENCHMARK(CalculerCents);
@@ -83,8 +75,7 @@ BENCHMARK(CalculerCents);
 // The fine search in the direct form it replaced, on the same block.
 void CalculerCentsDirect(benchmark::State& state) {
   Analyser analyser;
-  analyser.Echantillons = kUsable;
-  analyser.analysis->CalculerSpectre();
+  analyser.analysis->CalculerSpectre(kUsable, kDefaultWindowFunction);
   analyser.analysis->ChercherRaies();
   for (auto _ : state) {
     benchmark::DoNotOptimize(SearchDirectly(*analyser.analysis).CentsPrecis);

@@ -14,7 +14,8 @@ namespace {
 
 void DisplayRoutines(benchmark::State& state) {
   Analyser analyser;
-  const PitchAnalysis& analysis = analyser.Analyse(SinesBlock({{440, 100}}), 2);
+  const SampleBlock block = SinesBlock({{440, 100}});
+  const PitchResults& analysis = analyser.Analyse(block, 2);
   QImage courbe(801, 256, QImage::Format_RGB32);
   QImage frequences(657, 177, QImage::Format_RGB32);
   QImage note(617, 89, QImage::Format_RGB32);
@@ -41,7 +42,7 @@ void DisplayRoutines(benchmark::State& state) {
                      [&](const QString& text) { captions[3] = text; },
                      &textes};
   for (auto _ : state) {
-    AfficheSignal(vues, analyser.Echantillons);
+    AfficheSignal(vues, block);
     AfficheResultats(vues, analysis);
     benchmark::DoNotOptimize(note.constBits());
   }

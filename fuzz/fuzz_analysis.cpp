@@ -11,21 +11,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tonvelle;
   static SampleBlock Echantillons{};
-  static std::atomic<std::int32_t> NumFenetrage{0};
-  static const auto analysis = [] {
-    auto prepared = std::make_unique<PitchAnalysis>(Echantillons, NumFenetrage);
-    prepared->PreparerTables();
-    return prepared;
-  }();
+  static const auto analysis = std::make_unique<PitchAnalysis>();
 
   // A short input is a block that goes on in silence.
   Echantillons.fill(128);
   std::copy_n(data, std::min<std::size_t>(size, Echantillons.size()), Echantillons.begin());
   for (std::int32_t window = 0; window < kWindowCount; ++window) {
-    NumFenetrage = window;
-    analysis->AnalyserBloc();
+    const PitchResults& analysed = analysis->AnalyserBloc(Echantillons, window);
     for (Language language : {Language::French, Language::English}) {
-      const BlockResult result = ResultOf(window, *analysis, Echantillons, language);
+      const BlockResult result = ResultOf(window, analysed, Echantillons, language);
       for (OutputFormat format : {OutputFormat::Text, OutputFormat::Csv, OutputFormat::Json, OutputFormat::Jsonl}) {
         FormatResult(result, {format, language, true}, "fuzz.wav", window == 0);
       }

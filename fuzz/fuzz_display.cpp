@@ -72,8 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace tonvelle;
   static Views views;
   static SampleBlock Echantillons{};
-  static const std::atomic<std::int32_t> NumFenetrage{2};
-  static PitchAnalysis analyse(Echantillons, NumFenetrage);
+  static PitchResults analyse;
 
   Input input(data, size);
   analyse.SignalExploitable = (input.Next<std::uint8_t>() & 1) != 0;

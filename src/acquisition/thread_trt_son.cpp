@@ -9,17 +9,18 @@ TrtSon::TrtSon(MainThread& mainThread, SampleHandOver& transfert, const std::ato
                RoutinesAffichage affichage, double diapason)
     : Thread(mainThread),
       transfert_(transfert),
+      NumFenetrage_(NumFenetrage),
       affichage_(std::move(affichage)),
-      analyse_(std::make_unique<PitchAnalysis>(transfert.Echantillons, NumFenetrage)) {
-  analyse_->Diapason = diapason;
-}
+      diapason_(diapason),
+      analyse_(std::make_unique<PitchAnalysis>()) {}
 
+// The window function is read once a block, so that a choice made meanwhile
+// never mixes two windows in one block.
 void TrtSon::Execute() {
-  analyse_->PreparerTables();
   while (!Terminated()) {
     transfert_.AttendreEchantillons();
     Synchronize(affichage_.AfficheSignal);
-    analyse_->AnalyserBloc();
+    analyse_->AnalyserBloc(transfert_.Echantillons, NumFenetrage_.load(std::memory_order_relaxed), diapason_);
     Synchronize(affichage_.AfficheResultats);
   }
 }

@@ -28,7 +28,7 @@ public:
          RoutinesAffichage affichage, double diapason = kStandardA4);
 
   // The analysis results, for the display routines.
-  const PitchAnalysis& Analyse() const { return *analyse_; }
+  const PitchResults& Analyse() const { return analyse_->Resultats(); }
 
 protected:
   void Execute() override;
@@ -36,7 +36,9 @@ protected:
 
 private:
   SampleHandOver& transfert_;
+  const std::atomic<std::int32_t>& NumFenetrage_;
   RoutinesAffichage affichage_;
+  const double diapason_;
   const std::unique_ptr<PitchAnalysis> analyse_;
 };
 

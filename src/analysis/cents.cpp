@@ -59,7 +59,7 @@ void PitchAnalysis::SonderParRotation(const std::array<double, kProbes>& pulsati
       s[p] = std::sin(theta);
     }
     for (int n = anchor; n < anchor + kAnchorSpacing; ++n) {
-      const double x = SignalFenetre[n];
+      const double x = SignalFenetre_[n];
       for (int p = 0; p < kProbes; ++p) {
         Sc[p] = Sc[p] + c[p] * x;
         Ss[p] = Ss[p] + s[p] * x;
@@ -78,7 +78,8 @@ void PitchAnalysis::SonderParRotation(const std::array<double, kProbes>& pulsati
 // unless another comes within rounding of it: such contenders, and only they,
 // are measured again by the direct form, which settles the choice exactly as
 // it would have been settled probe by probe.
-void PitchAnalysis::CalculerCents() {
+void PitchAnalysis::CalculerCents(double diapason) {
+  Diapason = diapason;
   const double f1 = PosRaies[1] * kSampleRate / kBlockSize;
   const auto CentsApprox = static_cast<std::int32_t>(std::floor(CentsOfFrequency(f1, Diapason)));
 
@@ -89,7 +90,7 @@ void PitchAnalysis::CalculerCents() {
   SonderParRotation(pulsations);
   const double strongest = *std::max_element(AmplitudesSondes.begin(), AmplitudesSondes.end());
   double magnitudes = 0;
-  for (const double x : SignalFenetre) {
+  for (const double x : SignalFenetre_) {
     magnitudes += std::abs(x);
   }
   const double margin = kContenderMargin * magnitudes;
@@ -102,7 +103,7 @@ void PitchAnalysis::CalculerCents() {
   for (int t = -kProbeReach; t <= kProbeReach; ++t) {
     double& amplitude = AmplitudesSondes[t + kProbeReach];
     if (contenders > 1 && amplitude >= strongest - margin) {
-      amplitude = MagnitudeDirect(SignalFenetre, pulsations[t + kProbeReach]);
+      amplitude = MagnitudeDirect(SignalFenetre_, pulsations[t + kProbeReach]);
     }
     // Strictly greater: on equal magnitudes the lower probe wins.
     if (amplitude > best) {
@@ -112,12 +113,22 @@ void PitchAnalysis::CalculerCents() {
   }
 }
 
-void PitchAnalysis::AnalyserBloc() {
-  CalculerSpectre();
+const PitchResults& PitchAnalysis::AnalyserBloc(const SampleBlock& echantillons, std::int32_t numFenetrage,
+                                                double diapason) {
+  CalculerSpectre(echantillons, numFenetrage);
   ChercherRaies();
   if (SignalExploitable) {
-    CalculerCents();
+    CalculerCents(diapason);
   }
+  return *this;
+}
+
+std::int32_t PitchAnalysis::ChercherCents(const std::array<double, kBlockSize>& signalFenetre, double posRaie,
+                                          double diapason) {
+  SignalFenetre_ = signalFenetre;
+  PosRaies[1] = posRaie;
+  CalculerCents(diapason);
+  return CentsPrecis;
 }
 
 }  // namespace tonvelle

@@ -71,4 +71,11 @@ double PitchAnalysis::PositionRaie(int r) const {
   return (c - a) / (4 * b - 2 * c - 2 * a) + r;
 }
 
+const PitchResults& PitchAnalysis::ChercherRaies(const std::array<double, kBlockSize>& spectre, double spectreMax) {
+  Spectre = spectre;
+  SpectreMax = spectreMax;
+  ChercherRaies();
+  return *this;
+}
+
 }  // namespace tonvelle

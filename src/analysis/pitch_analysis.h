@@ -1,13 +1,12 @@
-// The whole state of the pitch analysis of one block of sound, and its steps:
-// the tables prepared once, the work areas rewritten for every block, and the
-// results that the display reads.
+// The pitch analysis of one block of sound at a time, and its steps: the tables
+// prepared once, the work areas rewritten for every block, and the results that
+// the display and the tools read.
 #pragma once
 
 #include "analysis/cents_scale.h"
 #include "analysis/window_functions.h"
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 
 namespace tonvelle {
@@ -21,38 +20,12 @@ constexpr int kProbeReach = 10;               // the fine search probes -10..+10
 // One block of unsigned 8-bit samples in time order; 128 is silence.
 using SampleBlock = std::array<std::uint8_t, kBlockSize>;
 
-class PitchAnalysis {
-public:
-  // The analysis reads its two inputs where their owners keep them: the block
-  // handed over by the capture side and the window index chosen in the window.
-  PitchAnalysis(const SampleBlock& echantillons, const std::atomic<std::int32_t>& numFenetrage)
-      : Echantillons(echantillons), NumFenetrage(numFenetrage) {}
-
-  void PreparerTables();
-  void CalculerSpectre();
-  void ChercherRaies();
-  void CalculerCents();
-  // The per-block entry: spectrum, lines and verdict, and the pitch of a usable block.
-  void AnalyserBloc();
-
-  // The frequency in hertz that the A above middle C is tuned to, on which the
-  // cents scale of the fine search rests; 440 unless the player calibrates.
-  double Diapason = kStandardA4;
-
-  // Tables, filled once by PreparerTables.
-  std::array<std::int32_t, kBlockSize> InversionBits{};
-  std::array<double, kBlockSize / 2> Cosinus{};
-  std::array<double, kBlockSize / 2> Sinus{};
-  std::array<std::array<double, kBlockSize>, kWindowCount> Fenetres{};
-
-  // Work areas, rewritten for every block.
-  std::array<double, kBlockSize> SignalFenetre{};
-  std::array<double, kBlockSize> PartieReelle{};
-  std::array<double, kBlockSize> PartieImaginaire{};
-
-  // Results. Raies and PosRaies are indexed by line from 1; slot 0 is unused.
-  // NbRaies, Raies, PosRaies and CentsPrecis mean something only while
-  // SignalExploitable is true.
+// What the analysis of one block finds, for the display and the tools. Raies
+// and PosRaies are indexed by line from 1; slot 0 is unused. NbRaies, Raies,
+// PosRaies and CentsPrecis mean something only while SignalExploitable is true;
+// CentsPrecis, Diapason and AmplitudesSondes keep the last usable block's values
+// until the next one. All zero (and A4 at 440 Hz) before the first block.
+struct PitchResults {
   std::array<double, kBlockSize> Spectre{};
   double SpectreMax = 0;
   std::int32_t NbRaies = 0;
@@ -60,19 +33,65 @@ public:
   bool SignalExploitable = false;
   std::array<double, kLineSlots + 1> PosRaies{};
   std::int32_t CentsPrecis = 0;
+  // The frequency in hertz of the A above middle C on the cents scale that
+  // CentsPrecis was found on: 440 unless the player calibrates.
+  double Diapason = kStandardA4;
   // Correlation magnitude of probe t, for t = -10..+10, at index t + kProbeReach.
   std::array<double, 2 * kProbeReach + 1> AmplitudesSondes{};
+};
+
+// The pitch analysis of blocks of sound, one after the other: it owns its
+// tables, prepared once when it is made, its work areas and its results. The
+// results are its own PitchResults (a private base, so that the steps read
+// like the algorithm), handed out read-only.
+class PitchAnalysis : private PitchResults {
+public:
+  PitchAnalysis();  // prepares the tables (PreparerTables)
+
+  // The per-block entry: spectrum, lines and verdict, and the pitch of a usable
+  // block on a cents scale whose A4 is `diapason` hertz. `numFenetrage` is the
+  // window function's index (std::out_of_range outside 0..kWindowCount - 1).
+  const PitchResults& AnalyserBloc(const SampleBlock& echantillons, std::int32_t numFenetrage,
+                                   double diapason = kStandardA4);
+  const PitchResults& Resultats() const { return *this; }
+
+  // The steps of AnalyserBloc, each on what the step before left.
+  void CalculerSpectre(const SampleBlock& echantillons, std::int32_t numFenetrage);
+  void ChercherRaies();
+  void CalculerCents(double diapason);
+
+  // The tables and the windowed block of the last spectrum, for those who check them.
+  const std::array<std::int32_t, kBlockSize>& InversionBits() const { return InversionBits_; }
+  const std::array<double, kBlockSize / 2>& Cosinus() const { return Cosinus_; }
+  const std::array<double, kBlockSize / 2>& Sinus() const { return Sinus_; }
+  const std::array<std::array<double, kBlockSize>, kWindowCount>& Fenetres() const { return Fenetres_; }
+  const std::array<double, kBlockSize>& SignalFenetre() const { return SignalFenetre_; }
+
+  // The walk for lines alone, on a spectrum of the caller's choosing, and the
+  // fine search alone, on a windowed block and a lowest line of the caller's
+  // choosing: what no sound gives, for the checks of their choices.
+  const PitchResults& ChercherRaies(const std::array<double, kBlockSize>& spectre, double spectreMax);
+  std::int32_t ChercherCents(const std::array<double, kBlockSize>& signalFenetre, double posRaie, double diapason);
 
 private:
+  void PreparerTables();
   double PositionRaie(int r) const;
-  // Cosinus and Sinus copied stage by stage for the transform (tables.cpp).
-  std::array<double, kBlockSize> cosinusParEtage_{};
-  std::array<double, kBlockSize> sinusParEtage_{};
   // The 21 probe magnitudes into AmplitudesSondes, by rotation.
   void SonderParRotation(const std::array<double, 2 * kProbeReach + 1>& pulsations);
 
-  const SampleBlock& Echantillons;
-  const std::atomic<std::int32_t>& NumFenetrage;
+  // Tables, filled once by PreparerTables.
+  std::array<std::int32_t, kBlockSize> InversionBits_{};
+  std::array<double, kBlockSize / 2> Cosinus_{};
+  std::array<double, kBlockSize / 2> Sinus_{};
+  std::array<std::array<double, kBlockSize>, kWindowCount> Fenetres_{};
+  // Cosinus and Sinus copied stage by stage for the transform (tables.cpp).
+  std::array<double, kBlockSize> cosinusParEtage_{};
+  std::array<double, kBlockSize> sinusParEtage_{};
+
+  // Work areas, rewritten for every block.
+  std::array<double, kBlockSize> SignalFenetre_{};
+  std::array<double, kBlockSize> PartieReelle{};
+  std::array<double, kBlockSize> PartieImaginaire{};
 };
 
 }  // namespace tonvelle

@@ -8,6 +8,8 @@
 
 namespace tonvelle {
 
+PitchAnalysis::PitchAnalysis() { PreparerTables(); }
+
 void PitchAnalysis::PreparerTables() {
   constexpr double pi = std::numbers::pi;
 
@@ -18,21 +20,21 @@ void PitchAnalysis::PreparerTables() {
       r = 2 * r + (d & 1);
       d >>= 1;
     }
-    InversionBits[j] = r;
+    InversionBits_[j] = r;
   }
 
   // Half a turn is enough: the transform never uses a twiddle index above 511.
   for (int k = 0; k < kBlockSize / 2; ++k) {
     const double a = 2 * k * pi / kBlockSize;
-    Cosinus[k] = std::cos(a);
-    Sinus[k] = std::sin(a);
+    Cosinus_[k] = std::cos(a);
+    Sinus_[k] = std::sin(a);
   }
   // The same factors laid out stage by stage, in the order the butterflies of
   // a stage take them: the stage of half-size h takes factor q × 512/h at h + q.
   for (int h = 1; h < kBlockSize; h *= 2) {
     for (int q = 0; q < h; ++q) {
-      cosinusParEtage_[h + q] = Cosinus[q * (kBlockSize / 2 / h)];
-      sinusParEtage_[h + q] = Sinus[q * (kBlockSize / 2 / h)];
+      cosinusParEtage_[h + q] = Cosinus_[q * (kBlockSize / 2 / h)];
+      sinusParEtage_[h + q] = Sinus_[q * (kBlockSize / 2 / h)];
     }
   }
 
@@ -41,11 +43,11 @@ void PitchAnalysis::PreparerTables() {
   for (int n = 0; n < kBlockSize; ++n) {
     const double x = 2 * pi * n / kBlockSize;
     const double cosX = std::cos(x);
-    Fenetres[0][n] = 1;
-    Fenetres[1][n] = n <= kBlockSize / 2 ? 2.0 * n / kBlockSize : 2 - 2.0 * n / kBlockSize;
-    Fenetres[2][n] = (1 - cosX) / 2;
-    Fenetres[3][n] = 0.54 - 0.46 * cosX;
-    Fenetres[4][n] = 0.42 - 0.5 * cosX + 0.08 * std::cos(4 * pi * n / kBlockSize);
+    Fenetres_[0][n] = 1;
+    Fenetres_[1][n] = n <= kBlockSize / 2 ? 2.0 * n / kBlockSize : 2 - 2.0 * n / kBlockSize;
+    Fenetres_[2][n] = (1 - cosX) / 2;
+    Fenetres_[3][n] = 0.54 - 0.46 * cosX;
+    Fenetres_[4][n] = 0.42 - 0.5 * cosX + 0.08 * std::cos(4 * pi * n / kBlockSize);
   }
 }
 

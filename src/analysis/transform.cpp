@@ -27,16 +27,13 @@ void Papillons(double* __restrict reI, double* __restrict imI, double* __restric
 
 }  // namespace
 
-void PitchAnalysis::CalculerSpectre() {
-  // One reading for the whole block, so that a change made meanwhile in the
-  // window never mixes two windows in one block.
-  const int w = NumFenetrage.load(std::memory_order_relaxed);
-
+void PitchAnalysis::CalculerSpectre(const SampleBlock& Echantillons, std::int32_t NumFenetrage) {
+  const std::array<double, kBlockSize>& fenetre = Fenetres_.at(NumFenetrage);
   for (int n = 0; n < kBlockSize; ++n) {
     const int v = Echantillons[n] - 128;
-    SignalFenetre[n] = v * Fenetres[w][n];
-    PartieReelle[InversionBits[n]] = SignalFenetre[n];
-    PartieImaginaire[InversionBits[n]] = 0;
+    SignalFenetre_[n] = v * fenetre[n];
+    PartieReelle[InversionBits_[n]] = SignalFenetre_[n];
+    PartieImaginaire[InversionBits_[n]] = 0;
   }
 
   // Ten stages of butterflies with the twiddle factor e^(+2πi·k/1024). In the

@@ -15,7 +15,7 @@ namespace {
 // box, in extended precision and rounded half to even. A spectrum that is all
 // zeros (exact silence) has no scale: it draws no bar. A bar never goes beyond
 // the box, whatever values it is handed.
-int BarHeight(const PitchAnalysis& analyse, int x, int H) {
+int BarHeight(const PitchResults& analyse, int x, int H) {
   if (analyse.SpectreMax == 0) {
     return 0;
   }
@@ -26,11 +26,11 @@ int BarHeight(const PitchAnalysis& analyse, int x, int H) {
   return static_cast<int>(std::nearbyint(std::clamp<long double>(hauteur, -H, H)));
 }
 
-void DessineBarre(Canvas& canvas, const PitchAnalysis& analyse, int x, int H) {
+void DessineBarre(Canvas& canvas, const PitchResults& analyse, int x, int H) {
   canvas.Polyline({QPoint(x, H - 1), QPoint(x, H - 1 - BarHeight(analyse, x, H))});
 }
 
-void AfficheSpectre(const VuesAffichage& vues, const PitchAnalysis& analyse) {
+void AfficheSpectre(const VuesAffichage& vues, const PitchResults& analyse) {
   const Boite& Frequences = vues.Frequences;
   Canvas& canvas = *Frequences.surface;
   const int H = Frequences.Height;
@@ -119,7 +119,7 @@ void AfficheNote(const VuesAffichage& vues, std::int32_t CentsPrecis, double Dia
 
 }  // namespace
 
-void AfficheResultats(const VuesAffichage& vues, const PitchAnalysis& analyse) {
+void AfficheResultats(const VuesAffichage& vues, const PitchResults& analyse) {
   AfficheSpectre(vues, analyse);
   if (analyse.SignalExploitable) {
     AfficheNote(vues, analyse.CentsPrecis, analyse.Diapason);

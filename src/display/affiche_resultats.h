@@ -8,6 +8,6 @@
 
 namespace tonvelle {
 
-void AfficheResultats(const VuesAffichage& vues, const PitchAnalysis& analyse);
+void AfficheResultats(const VuesAffichage& vues, const PitchResults& analyse);
 
 }  // namespace tonvelle

@@ -46,18 +46,15 @@ FileOutcome AnalyseFile(const std::string& path, const AnalyseOptions& options, 
   try {
     const std::unique_ptr<Recording> recording = Recording::Open(path, options.raw);
     SampleBlock Echantillons{};
-    const std::atomic<std::int32_t> NumFenetrage{options.window};
-    const auto analysis = std::make_unique<PitchAnalysis>(Echantillons, NumFenetrage);
-    analysis->Diapason = options.a4;
-    analysis->PreparerTables();
+    const auto analysis = std::make_unique<PitchAnalysis>();
     for (;;) {
       const std::size_t got = recording->Read(Echantillons.data(), Echantillons.size());
       if (got < Echantillons.size()) {
         outcome.leftOver = got;
         break;
       }
-      analysis->AnalyserBloc();
-      const BlockResult result = ResultOf(outcome.blocks, *analysis, Echantillons, options.language);
+      const PitchResults& analysed = analysis->AnalyserBloc(Echantillons, options.window, options.a4);
+      const BlockResult result = ResultOf(outcome.blocks, analysed, Echantillons, options.language);
       outcome.usable += result.usable;
       outcome.loudest = std::max(outcome.loudest, result.level);
       ++outcome.blocks;

@@ -120,7 +120,7 @@ double PeakLevel(const SampleBlock& samples) {
   return 20 * std::log10(peak / 128.0);
 }
 
-BlockResult ResultOf(long long block, const PitchAnalysis& analysis, const SampleBlock& samples, Language language) {
+BlockResult ResultOf(long long block, const PitchResults& analysis, const SampleBlock& samples, Language language) {
   BlockResult result;
   result.block = block;
   result.usable = analysis.SignalExploitable;

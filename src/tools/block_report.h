@@ -35,7 +35,7 @@ struct BlockResult {
 double PeakLevel(const SampleBlock& samples);
 
 // The result of the block that `analysis` has just analysed from `samples`.
-BlockResult ResultOf(long long block, const PitchAnalysis& analysis, const SampleBlock& samples, Language language);
+BlockResult ResultOf(long long block, const PitchResults& analysis, const SampleBlock& samples, Language language);
 
 // How the lines of a run are laid out.
 struct ReportLayout {

@@ -36,7 +36,7 @@ struct Seen {
   std::uint8_t firstSample;  // of Echantillons
   bool usable;               // SignalExploitable as the routine sees it
   std::int32_t cents;
-  double weighted;           // SignalFenetre[256]
+  double peak;               // Spectre[56], which the window function shapes
 };
 
 class CycleTest : public ::testing::Test {
@@ -64,11 +64,8 @@ protected:
   }
 
   void Record(const char* routine) {
-    const PitchAnalysis& a = trtSon->Analyse();
-    if (log.empty()) {
-      tablesReadyAtFirstRoutine = a.Cosinus[0] == 1 && a.Fenetres[2][512] == 1;
-    }
-    log.push_back({routine, transfert.Echantillons[0], a.SignalExploitable, a.CentsPrecis, a.SignalFenetre[256]});
+    const PitchResults& a = trtSon->Analyse();
+    log.push_back({routine, transfert.Echantillons[0], a.SignalExploitable, a.CentsPrecis, a.Spectre[56]});
     if (onSignal && log.back().routine == "signal") {
       onSignal(log.size() / 2);
     }
@@ -79,7 +76,6 @@ protected:
   std::atomic<std::int32_t> NumFenetrage{2};
   std::unique_ptr<TrtSon> trtSon;
   std::vector<Seen> log;
-  bool tablesReadyAtFirstRoutine = false;
   // Called inside the display routines of block `block`, counted from 0.
   std::function<void(std::size_t block)> onSignal;
   std::function<void(std::size_t block)> onResults;
@@ -90,7 +86,6 @@ TEST_F(CycleTest, EachBlockIsDrawnThenAnalysedThenShownUsableOrNot) {
   const SampleBlock noise = NoiseBlock(30, 2);
   const SampleBlock doo = SinesBlock({{261.63, 100}});
   const auto seen = Run({la, noise, doo});
-  EXPECT_TRUE(tablesReadyAtFirstRoutine);
   ASSERT_EQ(seen.size(), 6u);
   const std::vector<std::pair<std::string, std::uint8_t>> order = {
       {"signal", la[0]}, {"results", la[0]}, {"signal", noise[0]}, {"results", noise[0]},
@@ -124,11 +119,11 @@ TEST_F(CycleTest, AWindowChosenBeforeTheAnalysisAppliesToThatBlockOneChosenAfter
   };
   const auto seen = Run({block, block, block, block});
   ASSERT_EQ(seen.size(), 8u);
-  // The weight of sample 256 tells the window: Hanning 0.5, none 1, Hamming 0.54.
-  const double v = block[256] - 128;
-  const double expected[] = {0.5 * v, 1 * v, 1 * v, (0.54 - 0.46 * std::cos(std::numbers::pi / 2)) * v};
+  // The spectrum's peak tells the window: Hanning, none, none, Hamming.
+  Analyser analyser;
+  const int windows[] = {2, 0, 0, 3};
   for (std::size_t b = 0; b < 4; ++b) {
-    EXPECT_DOUBLE_EQ(seen[2 * b + 1].weighted, expected[b]) << "block " << b;
+    EXPECT_EQ(seen[2 * b + 1].peak, analyser.Analyse(block, windows[b]).Spectre[56]) << "block " << b;
   }
 }
 

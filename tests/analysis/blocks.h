@@ -58,20 +58,11 @@ inline SampleBlock NoiseBlock(double deviation, unsigned seed) {
   return block;
 }
 
-// An analysis with its own inputs and prepared tables.
+// An analysis, made once on the heap (its tables and work areas are large).
 struct Analyser {
-  SampleBlock Echantillons{};
-  std::atomic<std::int32_t> NumFenetrage{2};
-  std::unique_ptr<PitchAnalysis> analysis = std::make_unique<PitchAnalysis>(Echantillons, NumFenetrage);
+  std::unique_ptr<PitchAnalysis> analysis = std::make_unique<PitchAnalysis>();
 
-  Analyser() { analysis->PreparerTables(); }
-
-  PitchAnalysis& Analyse(const SampleBlock& block, int window) {
-    Echantillons = block;
-    NumFenetrage = window;
-    analysis->AnalyserBloc();
-    return *analysis;
-  }
+  const PitchResults& Analyse(const SampleBlock& block, int window) { return analysis->AnalyserBloc(block, window); }
 };
 
 }  // namespace tonvelle::test

@@ -17,7 +17,8 @@ struct DirectSearch {
   double closestGap = INFINITY;  // between the two strongest probes, relative to the strongest
 };
 
-inline DirectSearch SearchDirectly(const PitchAnalysis& a) {
+inline DirectSearch SearchDirectly(const PitchAnalysis& analysis) {
+  const PitchResults& a = analysis.Resultats();
   const double f1 = a.PosRaies[1] * kSampleRate / kBlockSize;
   const auto CentsApprox = static_cast<std::int32_t>(std::floor(CentsOfFrequency(f1, a.Diapason)));
   DirectSearch result;
@@ -29,8 +30,8 @@ inline DirectSearch SearchDirectly(const PitchAnalysis& a) {
     double Ss = 0;
     for (int n = 0; n < kBlockSize; ++n) {
       const double theta = pulsation * n / kSampleRate;
-      Sc = Sc + std::cos(theta) * a.SignalFenetre[n];
-      Ss = Ss + std::sin(theta) * a.SignalFenetre[n];
+      Sc = Sc + std::cos(theta) * analysis.SignalFenetre()[n];
+      Ss = Ss + std::sin(theta) * analysis.SignalFenetre()[n];
     }
     const double amplitude = std::sqrt(Sc * Sc + Ss * Ss);
     if (amplitude > best) {

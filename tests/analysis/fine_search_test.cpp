@@ -117,12 +117,12 @@ TEST(FineSearch, ChoosesTheSameCentsPrecisAsTheDirectFormOnEveryBlockUnderEveryW
   double closestGap = INFINITY;
   for (std::size_t b = 0; b < corpus.size(); ++b) {
     for (int window = 0; window < kWindowCount; ++window) {
-      const PitchAnalysis& a = analyser.Analyse(corpus[b], window);
+      const PitchResults& a = analyser.Analyse(corpus[b], window);
       if (!a.SignalExploitable) {
         continue;
       }
       ++usable;
-      const DirectSearch direct = SearchDirectly(a);
+      const DirectSearch direct = SearchDirectly(*analyser.analysis);
       ASSERT_EQ(a.CentsPrecis, direct.CentsPrecis) << "block " << b << ", window " << window;
       closestGap = std::min(closestGap, direct.closestGap);
     }
@@ -141,11 +141,10 @@ TEST(FineSearch, WhenEveryProbeIsWithinRoundingOfTheOthersTheDirectFormDecides) 
   PitchAnalysis& a = *analyser.analysis;
   for (const double position : {14.1, 56.32, 130.7, 400.05}) {
     for (int click = 0; click < 64; ++click) {
-      a.SignalFenetre.fill(0);
-      a.SignalFenetre[click] = 97.5;
-      a.PosRaies[1] = position;
-      a.CalculerCents();
-      ASSERT_EQ(a.CentsPrecis, SearchDirectly(a).CentsPrecis) << "click at " << click << ", line at " << position;
+      std::array<double, kBlockSize> signalFenetre{};
+      signalFenetre[click] = 97.5;
+      const std::int32_t cents = a.ChercherCents(signalFenetre, position, kStandardA4);
+      ASSERT_EQ(cents, SearchDirectly(a).CentsPrecis) << "click at " << click << ", line at " << position;
     }
   }
 }

@@ -17,23 +17,21 @@ constexpr double kNoisy = 5;
 class WalkTest : public ::testing::Test {
 protected:
   Analyser analyser;
-  PitchAnalysis& a = *analyser.analysis;
+  std::array<double, kBlockSize> spectre{};
+  const PitchResults& a = analyser.analysis->Resultats();
 
   // Sets bins first..first+count-1 to value.
   void Set(int first, int count, double value) {
     for (int k = first; k < first + count; ++k) {
-      a.Spectre[k] = value;
+      spectre[k] = value;
     }
   }
-  void Walk() {
-    a.SpectreMax = kLoud;
-    a.ChercherRaies();
-  }
+  void Walk(double spectreMax = kLoud) { analyser.analysis->ChercherRaies(spectre, spectreMax); }
 };
 
 TEST_F(WalkTest, TwentyLinesCanBeUsableButNotTwentyOne) {
   for (int count : {20, 21}) {
-    a.Spectre.fill(0);
+    spectre.fill(0);
     for (int line = 0; line < count; ++line) {
       Set(2 + 2 * line, 1, kLoud);
     }
@@ -45,7 +43,7 @@ TEST_F(WalkTest, TwentyLinesCanBeUsableButNotTwentyOne) {
 
 TEST_F(WalkTest, AtMost102LoudBinsInLines) {
   for (int width : {102, 103}) {
-    a.Spectre.fill(0);
+    spectre.fill(0);
     Set(10, width, kLoud);
     Walk();
     EXPECT_EQ(a.NbRaies, 1);
@@ -56,7 +54,7 @@ TEST_F(WalkTest, AtMost102LoudBinsInLines) {
 TEST_F(WalkTest, NoisyBinsUpToHalfOfTheBinsOutsideLines) {
   // One line of two bins leaves 510 bins, of which 255 may be noisy.
   for (int noisy : {255, 256}) {
-    a.Spectre.fill(0);
+    spectre.fill(0);
     Set(10, 2, kLoud);
     Set(100, noisy, kNoisy);
     Walk();
@@ -66,7 +64,7 @@ TEST_F(WalkTest, NoisyBinsUpToHalfOfTheBinsOutsideLines) {
 
 TEST_F(WalkTest, ALoudRunAtBinZeroIsNoLineAndIsNotCounted) {
   // 102 loud bins from bin 0 are skipped; counted, they would make 103 with the line.
-  a.Spectre.fill(0);
+  spectre.fill(0);
   Set(0, 102, kLoud);
   Set(200, 1, kLoud);
   Walk();
@@ -76,13 +74,12 @@ TEST_F(WalkTest, ALoudRunAtBinZeroIsNoLineAndIsNotCounted) {
 }
 
 TEST_F(WalkTest, EqualGreatestMagnitudesGiveTheLowerBin) {
-  a.Spectre.fill(0);
-  a.Spectre[40] = 50;
-  a.Spectre[41] = 80;
-  a.Spectre[42] = 80;
-  a.Spectre[43] = 50;
-  a.SpectreMax = 80;
-  a.ChercherRaies();
+  spectre.fill(0);
+  spectre[40] = 50;
+  spectre[41] = 80;
+  spectre[42] = 80;
+  spectre[43] = 50;
+  Walk(80);
   ASSERT_EQ(a.NbRaies, 1);
   EXPECT_EQ(a.Raies[1], 41);
   // (c - a) / (4b - 2c - 2a) with a = 50, b = c = 80.
@@ -90,10 +87,10 @@ TEST_F(WalkTest, EqualGreatestMagnitudesGiveTheLowerBin) {
 }
 
 TEST_F(WalkTest, ALineStillOpenAtBin511CountsAndUsesBin512) {
-  a.Spectre.fill(0);
-  a.Spectre[510] = 60;
-  a.Spectre[511] = 100;
-  a.Spectre[512] = 40;
+  spectre.fill(0);
+  spectre[510] = 60;
+  spectre[511] = 100;
+  spectre[512] = 40;
   Walk();
   ASSERT_EQ(a.NbRaies, 1);
   EXPECT_EQ(a.Raies[1], 511);
@@ -104,11 +101,10 @@ TEST_F(WalkTest, ALineAt511WithAGreaterNyquistBinStaysWithinHalfABin) {
   // Bin 512 above the peak: the parabola's vertex lies beyond 511.5 (first two
   // rows) or it has none (zero and negative denominators).
   for (double nyquist : {101.0, 150.0, 200.0, 500.0}) {
-    a.Spectre.fill(0);
-    a.Spectre[511] = 100;
-    a.Spectre[512] = nyquist;
-    a.SpectreMax = std::max(100.0, nyquist);
-    a.ChercherRaies();
+    spectre.fill(0);
+    spectre[511] = 100;
+    spectre[512] = nyquist;
+    Walk(std::max(100.0, nyquist));
     ASSERT_TRUE(a.SignalExploitable) << nyquist;
     EXPECT_EQ(a.PosRaies[1], 511.5) << nyquist;
   }
@@ -143,7 +139,7 @@ TEST(ChercherRaies, BlocksAndTheirLines) {
   Analyser analyser;
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
-    const PitchAnalysis& a = analyser.Analyse(row.block, row.window);
+    const PitchResults& a = analyser.Analyse(row.block, row.window);
     EXPECT_EQ(a.SignalExploitable, row.usable);
     if (!row.usable && row.lines.empty()) {
       EXPECT_EQ(a.NbRaies, 0);
@@ -159,7 +155,7 @@ TEST(ChercherRaies, BlocksAndTheirLines) {
 
 TEST(ChercherRaies, A440HzSineUnderHanningIsOneLineOfThreeBins) {
   Analyser analyser;
-  const PitchAnalysis& a = analyser.Analyse(SinesBlock({{440, 100}}), 2);
+  const PitchResults& a = analyser.Analyse(SinesBlock({{440, 100}}), 2);
   ASSERT_EQ(a.NbRaies, 1);
   const double threshold = 0.2 * a.SpectreMax;
   EXPECT_LT(a.Spectre[54], threshold);
@@ -172,7 +168,7 @@ TEST(ChercherRaies, A440HzSineUnderHanningIsOneLineOfThreeBins) {
 
 TEST(ChercherRaies, TheCosineOnBin256IsPlacedOnIt) {
   Analyser analyser;
-  const PitchAnalysis& a = analyser.Analyse(RepeatedBlock({192, 128, 64, 128}), 2);
+  const PitchResults& a = analyser.Analyse(RepeatedBlock({192, 128, 64, 128}), 2);
   EXPECT_NEAR(a.PosRaies[1], 256, 1e-12);
 }
 
@@ -180,7 +176,7 @@ TEST(ChercherRaies, APure4000HzToneUnderHanningIsPutAt511AndAHalf) {
   // Its bins 511 and 512 make the denominator exactly zero.
   Analyser analyser;
   for (const auto& block : {RepeatedBlock({255, 1}), RepeatedBlock({0, 255})}) {
-    const PitchAnalysis& a = analyser.Analyse(block, 2);
+    const PitchResults& a = analyser.Analyse(block, 2);
     ASSERT_TRUE(a.SignalExploitable);
     EXPECT_EQ(a.PosRaies[1], 511.5);
     EXPECT_GE(a.CentsPrecis, 4711);
@@ -192,7 +188,7 @@ TEST(ChercherRaies, WhiteNoiseIsNotUsable) {
   Analyser analyser;
   for (unsigned seed = 1; seed <= 5; ++seed) {
     for (int w = 0; w < kWindowCount; ++w) {
-      const PitchAnalysis& a = analyser.Analyse(NoiseBlock(30, seed), w);
+      const PitchResults& a = analyser.Analyse(NoiseBlock(30, seed), w);
       EXPECT_GT(a.NbRaies, 20) << seed << " " << w;
       EXPECT_FALSE(a.SignalExploitable) << seed << " " << w;
     }

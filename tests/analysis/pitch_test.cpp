@@ -21,7 +21,7 @@ TEST(CalculerCents, PureTonesFindTheirCentUnderEveryWindowAmplitudeAndPhase) {
         for (int w = 0; w < kWindowCount; ++w) {
           SCOPED_TRACE(testing::Message() << tone.frequency << " Hz, amplitude " << amplitude << ", phase "
                                           << phase << ", window " << w);
-          const PitchAnalysis& a = analyser.Analyse(SinesBlock({{tone.frequency, amplitude, phase}}), w);
+          const PitchResults& a = analyser.Analyse(SinesBlock({{tone.frequency, amplitude, phase}}), w);
           ASSERT_TRUE(a.SignalExploitable);
           EXPECT_EQ(a.NbRaies, 1);
           EXPECT_EQ(a.CentsPrecis, tone.cents);
@@ -36,7 +36,7 @@ TEST(CalculerCents, PureTonesFindTheirCentUnderEveryWindowAmplitudeAndPhase) {
 TEST(CalculerCents, TheCosineOnBin256IsB21Cents) {
   Analyser analyser;
   for (int w = 0; w < kWindowCount; ++w) {
-    const PitchAnalysis& a = analyser.Analyse(RepeatedBlock({192, 128, 64, 128}), w);
+    const PitchResults& a = analyser.Analyse(RepeatedBlock({192, 128, 64, 128}), w);
     ASSERT_TRUE(a.SignalExploitable) << w;
     EXPECT_NEAR(a.PosRaies[1] * 8000 / 1024, 2000, 1e-9);
     EXPECT_EQ(a.CentsPrecis, 15521) << w;
@@ -50,7 +50,7 @@ TEST(CalculerCents, ThePitchComesFromTheLowestLine) {
   for (double phase : {0.0, 0.7, 1.9, 3.3}) {
     const SampleBlock block =
         SinesBlock({{110, 25, phase}, {220, 25, 2 * phase}, {330, 25, 3 * phase}, {440, 25, 4 * phase + 1}});
-    const PitchAnalysis& a = analyser.Analyse(block, 2);
+    const PitchResults& a = analyser.Analyse(block, 2);
     ASSERT_TRUE(a.SignalExploitable) << phase;
     EXPECT_EQ(a.Raies[1], 14);
     EXPECT_EQ(a.CentsPrecis, 10500) << phase;
@@ -59,7 +59,7 @@ TEST(CalculerCents, ThePitchComesFromTheLowestLine) {
 
 TEST(CalculerCents, AnUnusableBlockKeepsThePitchAndProbesOfTheLastUsableOne) {
   Analyser analyser;
-  const PitchAnalysis& a = analyser.Analyse(SinesBlock({{440, 100}}), 2);
+  const PitchResults& a = analyser.Analyse(SinesBlock({{440, 100}}), 2);
   const auto probes = a.AmplitudesSondes;
   for (const SampleBlock& unusable : {ConstantBlock(128), NoiseBlock(30, 7)}) {
     analyser.Analyse(unusable, 2);
@@ -71,7 +71,7 @@ TEST(CalculerCents, AnUnusableBlockKeepsThePitchAndProbesOfTheLastUsableOne) {
 
 TEST(CalculerCents, ThePeakProbeIsTheResult) {
   Analyser analyser;
-  const PitchAnalysis& a = analyser.Analyse(SinesBlock({{440, 100}}), 2);
+  const PitchResults& a = analyser.Analyse(SinesBlock({{440, 100}}), 2);
   const auto strongest = std::max_element(a.AmplitudesSondes.begin(), a.AmplitudesSondes.end());
   const int coarse = static_cast<int>(std::floor(CentsOfFrequency(a.PosRaies[1] * 8000 / 1024)));
   EXPECT_EQ(a.CentsPrecis, coarse + static_cast<int>(strongest - a.AmplitudesSondes.begin()) - kProbeReach);

@@ -46,7 +46,7 @@ TEST(AnalyserBloc, EveryResultIsFiniteAndInRange) {
   Analyser analyser;
   for (const SampleBlock& block : AwkwardBlocks()) {
     for (int w = 0; w < kWindowCount; ++w) {
-      const PitchAnalysis& a = analyser.Analyse(block, w);
+      const PitchResults& a = analyser.Analyse(block, w);
       ASSERT_TRUE(std::isfinite(a.SpectreMax));
       for (double magnitude : a.Spectre) {
         ASSERT_TRUE(std::isfinite(magnitude));

@@ -14,22 +14,22 @@ protected:
 };
 
 TEST_F(TablesTest, BitReversalIsAnInvolutionWithKnownValues) {
-  EXPECT_EQ(a.InversionBits[0], 0);
-  EXPECT_EQ(a.InversionBits[1], 512);
-  EXPECT_EQ(a.InversionBits[2], 256);
-  EXPECT_EQ(a.InversionBits[3], 768);
-  EXPECT_EQ(a.InversionBits[1023], 1023);
+  EXPECT_EQ(a.InversionBits()[0], 0);
+  EXPECT_EQ(a.InversionBits()[1], 512);
+  EXPECT_EQ(a.InversionBits()[2], 256);
+  EXPECT_EQ(a.InversionBits()[3], 768);
+  EXPECT_EQ(a.InversionBits()[1023], 1023);
   for (int j = 0; j < kBlockSize; ++j) {
-    EXPECT_EQ(a.InversionBits[a.InversionBits[j]], j) << j;
+    EXPECT_EQ(a.InversionBits()[a.InversionBits()[j]], j) << j;
   }
 }
 
 TEST_F(TablesTest, TwiddleFactorsCoverHalfATurn) {
-  EXPECT_EQ(a.Cosinus[0], 1.0);
-  EXPECT_EQ(a.Sinus[0], 0.0);
-  EXPECT_EQ(a.Sinus[256], 1.0);
-  EXPECT_NEAR(a.Cosinus[256], 0.0, 1e-15);
-  EXPECT_NEAR(a.Cosinus[511], -1.0, 1e-4);
+  EXPECT_EQ(a.Cosinus()[0], 1.0);
+  EXPECT_EQ(a.Sinus()[0], 0.0);
+  EXPECT_EQ(a.Sinus()[256], 1.0);
+  EXPECT_NEAR(a.Cosinus()[256], 0.0, 1e-15);
+  EXPECT_NEAR(a.Cosinus()[511], -1.0, 1e-4);
 }
 
 struct WindowValues {
@@ -47,9 +47,9 @@ TEST_F(TablesTest, WindowValuesAtTheEndsAndTheMiddle) {
   };
   for (const auto& row : table) {
     SCOPED_TRACE(row.window);
-    EXPECT_NEAR(a.Fenetres[row.window][0], row.first, 1e-15);
-    EXPECT_NEAR(a.Fenetres[row.window][512], row.middle, 1e-15);
-    EXPECT_NEAR(a.Fenetres[row.window][1023], row.last, 1e-7);
+    EXPECT_NEAR(a.Fenetres()[row.window][0], row.first, 1e-15);
+    EXPECT_NEAR(a.Fenetres()[row.window][512], row.middle, 1e-15);
+    EXPECT_NEAR(a.Fenetres()[row.window][1023], row.last, 1e-7);
   }
 }
 
@@ -57,9 +57,9 @@ TEST_F(TablesTest, WindowsAreSymmetricAboutTheMiddle) {
   for (int w = 0; w < kWindowCount; ++w) {
     for (int n = 1; n < kBlockSize; ++n) {
       if (w <= 1) {
-        ASSERT_EQ(a.Fenetres[w][n], a.Fenetres[w][kBlockSize - n]) << w << " " << n;
+        ASSERT_EQ(a.Fenetres()[w][n], a.Fenetres()[w][kBlockSize - n]) << w << " " << n;
       } else {
-        ASSERT_NEAR(a.Fenetres[w][n], a.Fenetres[w][kBlockSize - n], 1e-15) << w << " " << n;
+        ASSERT_NEAR(a.Fenetres()[w][n], a.Fenetres()[w][kBlockSize - n], 1e-15) << w << " " << n;
       }
     }
   }
@@ -67,7 +67,7 @@ TEST_F(TablesTest, WindowsAreSymmetricAboutTheMiddle) {
 
 TEST(PitchAnalysisState, ReadsAsZeroBeforeTheFirstBlock) {
   Analyser analyser;
-  const PitchAnalysis& a = *analyser.analysis;
+  const PitchResults& a = analyser.analysis->Resultats();
   EXPECT_EQ(a.NbRaies, 0);
   EXPECT_FALSE(a.SignalExploitable);
   EXPECT_EQ(a.CentsPrecis, 0);
@@ -75,6 +75,7 @@ TEST(PitchAnalysisState, ReadsAsZeroBeforeTheFirstBlock) {
   for (double magnitude : a.Spectre) {
     EXPECT_EQ(magnitude, 0.0);
   }
+  EXPECT_EQ(a.Diapason, 440.0);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ protected:
   }
 
   // A usable spectrum of one bin per line, each of magnitude 100, and nothing else.
-  PitchAnalysis& Lines(std::initializer_list<std::pair<int, double>> lines) {
+  PitchResults& Lines(std::initializer_list<std::pair<int, double>> lines) {
     a.Spectre.fill(0);
     a.SpectreMax = 100;
     a.SignalExploitable = true;
@@ -69,8 +69,7 @@ protected:
   }
 
   SampleBlock Echantillons{};
-  const std::atomic<std::int32_t> NumFenetrage{2};
-  PitchAnalysis a{Echantillons, NumFenetrage};
+  PitchResults a{};
   TextesAffichage Textes;
   QString LabelFreq, AfFreqPrecise, AfFreqInf, AfFreqSup;
   VuesAffichage vues;
@@ -196,7 +195,7 @@ TEST_F(DisplayTest, LinesAreRedOverThreeColumnsAndListedInTheCaption) {
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
-    PitchAnalysis& analysis = Lines({});
+    PitchResults& analysis = Lines({});
     for (const auto& [bin, position] : row.lines) {
       // Give every column near a line a bar, so that its colour shows.
       for (int x = bin - 2; x <= bin + 2; ++x) {
