@@ -33,18 +33,22 @@ struct NearestNote {
   int octave;
   int deviation;
 };
+
+// a / b rounded down, for any sign of a (b > 0).
+constexpr std::int64_t FloorDivide(std::int64_t a, std::int64_t b) { return a / b - (a % b < 0 ? 1 : 0); }
+
 constexpr NearestNote NearestNoteOf(std::int64_t cents) {
-  const auto floorDivide = [](std::int64_t a, std::int64_t b) { return a / b - (a % b < 0 ? 1 : 0); };
-  const std::int64_t n = floorDivide(cents + 50, 100);
-  return {static_cast<int>(n - 12 * floorDivide(n, 12)), static_cast<int>(floorDivide(n, 12) - 6),
+  const std::int64_t n = FloorDivide(cents + 50, 100);
+  return {static_cast<int>(n - 12 * FloorDivide(n, 12)), static_cast<int>(FloorDivide(n, 12) - 6),
           static_cast<int>(cents - 100 * n)};
 }
 
-// For an index of 0 or more: the semitone counted from C (0..11, 9 is A), the
-// cents above it (0..99), and the octave in scientific pitch notation (12900 is A4).
-constexpr int SemitoneOf(std::int32_t cents) { return cents % 1200 / 100; }
-constexpr int CentsOffsetOf(std::int32_t cents) { return cents % 100; }
-constexpr int OctaveOf(std::int32_t cents) { return cents / 1200 - 6; }
+// The semitone at or below an index, counted from C (0..11, 9 is A), the cents
+// above it (0..99), and its octave in scientific pitch notation (12900 is A4);
+// what the ruler shows. Below 0 the scale goes on downwards in the same way.
+constexpr int SemitoneOf(std::int64_t cents) { return static_cast<int>((cents - 1200 * FloorDivide(cents, 1200)) / 100); }
+constexpr int CentsOffsetOf(std::int64_t cents) { return static_cast<int>(cents - 100 * FloorDivide(cents, 100)); }
+constexpr int OctaveOf(std::int64_t cents) { return static_cast<int>(FloorDivide(cents, 1200) - 6); }
 
 // The frequency of a line at a fractional bin position, in extended precision.
 long double LineFrequency(double position);

@@ -79,10 +79,9 @@ QString Lecture(const char* prefixe, std::int64_t cents, double diapason) {
 
 void AfficheNote(const VuesAffichage& vues, std::int32_t CentsPrecis, double Diapason) {
   const TextesAffichage& textes = *vues.Textes;
-  // The semitone and cents of the pitch, counted from the C at or below it.
-  const int r = (CentsPrecis % 1200 + 1200) % 1200;
-  const int s = r / 100;
-  const int d = r % 100;
+  // The semitone at or below the pitch, and the cents above it.
+  const int s = SemitoneOf(CentsPrecis);
+  const int d = CentsOffsetOf(CentsPrecis);
 
   const Boite& Note = vues.Note;
   Canvas& canvas = *Note.surface;

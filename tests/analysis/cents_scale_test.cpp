@@ -22,7 +22,7 @@ TEST(CentsScale, RoundTripsOverTheWholeRange) {
 }
 
 struct NoteCase {
-  std::int32_t cents;
+  std::int64_t cents;
   int semitone, offset, octave;
 };
 
@@ -30,6 +30,8 @@ TEST(CentsScale, NoteOffsetAndOctave) {
   const NoteCase table[] = {
       {12900, 9, 0, 4}, {12000, 0, 0, 4}, {12950, 9, 50, 4}, {15521, 11, 21, 6},
       {11999, 11, 99, 3}, {4711, 11, 11, -3}, {16731, 11, 31, 7},
+      // Below the scale's 0, which no sound reaches, it goes on downwards.
+      {0, 0, 0, -6}, {-1, 11, 99, -7}, {-1200, 0, 0, -7}, {-2147483648LL, 3, 52, -1789576},
   };
   for (const auto& row : table) {
     EXPECT_EQ(SemitoneOf(row.cents), row.semitone) << row.cents;
