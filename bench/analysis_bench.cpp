@@ -3,10 +3,12 @@
 // ratios between them.
 #include "analysis/blocks.h"
 #include "analysis/direct_fine_search.h"
+#include "analysis/fixed_format.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -82,6 +84,20 @@ void CalculerCentsDirect(benchmark::State& state) {
   }
 }
 BENCHMARK(CalculerCentsDirect);
+
+// The numbers of one usable block as tonvelle-analyse prints them: the pitch's
+// frequency, its line's frequency and the peak level.
+void FormatBlockNumbers(benchmark::State& state) {
+  Analyser analyser;
+  const PitchResults& a = analyser.Analyse(kUsable, kDefaultWindowFunction);
+  const double level = 20 * std::log10(100 / 128.0);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FormatFixed(ReadoutFrequency(a.CentsPrecis, a.Diapason), 2, 0));
+    benchmark::DoNotOptimize(FormatFixed(LineFrequency(a.PosRaies[1]), 1, 0));
+    benchmark::DoNotOptimize(FormatFixed(level, 1, 0));
+  }
+}
+BENCHMARK(FormatBlockNumbers);
 
 // The peer: FFTW's real transform of 1024 points, its plan measured once.
 void FftwRealTransform(benchmark::State& state) {
