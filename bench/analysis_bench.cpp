@@ -9,9 +9,11 @@
 #include <fftw3.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tonvelle::test {
@@ -48,7 +50,7 @@ void CalculerSpectre(benchmark::State& state) {
   Analyser analyser;
   for (auto _ : state) {
     analyser.analysis->CalculerSpectre(kUsable, kDefaultWindowFunction);
-    benchmark::DoNotOptimize(analyser.analysis->Resultats().SpectreMax);
+    benchmark::DoNotOptimize(analyser.analysis->Results().SpectreMax);
   }
 }
 BENCHMARK(CalculerSpectre);
@@ -58,7 +60,7 @@ void ChercherRaies(benchmark::State& state) {
   analyser.analysis->CalculerSpectre(kUsable, kDefaultWindowFunction);
   for (auto _ : state) {
     analyser.analysis->ChercherRaies();
-    benchmark::DoNotOptimize(analyser.analysis->Resultats().NbRaies);
+    benchmark::DoNotOptimize(analyser.analysis->Results().NbRaies);
   }
 }
 BENCHMARK(ChercherRaies);
@@ -69,7 +71,7 @@ void CalculerCents(benchmark::State& state) {
   analyser.analysis->ChercherRaies();
   for (auto _ : state) {
     analyser.analysis->CalculerCents(kStandardA4);
-    benchmark::DoNotOptimize(analyser.analysis->Resultats().CentsPrecis);
+    benchmark::DoNotOptimize(analyser.analysis->Results().CentsPrecis);
   }
 }
 BENCHMARK(CalculerCents);
@@ -92,7 +94,7 @@ void FormatBlockNumbers(benchmark::State& state) {
   const PitchResults& a = analyser.Analyse(kUsable, kDefaultWindowFunction);
   const double level = 20 * std::log10(100 / 128.0);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(FormatFixed(ReadoutFrequency(a.CentsPrecis, a.Diapason), 2, 0));
+    benchmark::DoNotOptimize(FormatFixed(ReadoutFrequency(a.CentsPrecis, a.A4), 2, 0));
     benchmark::DoNotOptimize(FormatFixed(LineFrequency(a.PosRaies[1]), 1, 0));
     benchmark::DoNotOptimize(FormatFixed(level, 1, 0));
   }
@@ -117,14 +119,16 @@ void FftwRealTransform(benchmark::State& state) {
 }
 BENCHMARK(FftwRealTransform);
 
-// Reports as the console does, and keeps each benchmark's time for the ratios.
+// Reports as the console does, and keeps each benchmark's median over its
+// repetitions for the ratios, so that a moment of load on the machine does not
+// decide them.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) {
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        times_[run.run_name.function_name] = run.GetAdjustedRealTime();
       }
     }
   }
@@ -167,7 +171,21 @@ private:
 }  // namespace
 }  // namespace tonvelle::test
 
+// Unless told otherwise, every benchmark runs nine times, the repetitions of
+// all of them interleaved in random order, and only their aggregates are shown.
 int main(int argc, char** argv) {
+  std::vector<char*> arguments(argv, argv + argc);
+  const bool repetitionsGiven = std::any_of(arguments.begin() + 1, arguments.end(), [](const char* argument) {
+    return std::string_view(argument).starts_with("--benchmark_repetitions");
+  });
+  std::string repetitions = "--benchmark_repetitions=9";
+  std::string interleaving = "--benchmark_enable_random_interleaving=true";
+  std::string aggregates = "--benchmark_report_aggregates_only=true";
+  if (!repetitionsGiven) {
+    arguments.insert(arguments.begin() + 1, {repetitions.data(), interleaving.data(), aggregates.data()});
+  }
+  argc = static_cast<int>(arguments.size());
+  argv = arguments.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 2;

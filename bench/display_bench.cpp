@@ -26,24 +26,24 @@ void DisplayRoutines(benchmark::State& state) {
   face.setPixelSize(32);
   face.setBold(true);
   noteCanvas.Font = {face, kWhite};
-  TextesAffichage textes;
-  textes.TexteRaies = "Approximate frequencies of the signal : ";
+  DisplayTexts texts;
+  texts.TexteRaies = "Approximate frequencies of the signal : ";
   const char* names[12] = {"C", "", "D", "", "E", "F", "", "G", "", "A", "", "B"};
   for (int i = 0; i < 12; ++i) {
-    textes.NomsNotes[i] = names[i];
-    textes.DemiLargeursNotes[i] = noteCanvas.TextExtent(names[i]).width() / 2;
-    textes.HauteurNotes = std::max(textes.HauteurNotes, noteCanvas.TextExtent(names[i]).height());
+    texts.NomsNotes[i] = names[i];
+    texts.DemiLargeursNotes[i] = noteCanvas.TextExtent(names[i]).width() / 2;
+    texts.HauteurNotes = std::max(texts.HauteurNotes, noteCanvas.TextExtent(names[i]).height());
   }
   QString captions[4];
-  VuesAffichage vues{{&courbeCanvas, 801, 256}, {&frequencesCanvas, 657, 177}, {&noteCanvas, 617, 89},
+  DisplayViews views{{&courbeCanvas, 801, 256}, {&frequencesCanvas, 657, 177}, {&noteCanvas, 617, 89},
                      [&](const QString& text) { captions[0] = text; },
                      [&](const QString& text) { captions[1] = text; },
                      [&](const QString& text) { captions[2] = text; },
                      [&](const QString& text) { captions[3] = text; },
-                     &textes};
+                     &texts};
   for (auto _ : state) {
-    AfficheSignal(vues, block);
-    AfficheResultats(vues, analysis);
+    AfficheSignal(views, block);
+    AfficheResultats(views, analysis);
     benchmark::DoNotOptimize(note.constBits());
   }
 }

@@ -39,24 +39,24 @@ struct Views {
   tonvelle::Canvas courbeCanvas{courbe, [] {}};
   tonvelle::Canvas frequencesCanvas{frequences, [] {}};
   tonvelle::Canvas noteCanvas{note, [] {}};
-  tonvelle::TextesAffichage textes;
-  tonvelle::VuesAffichage vues;
+  tonvelle::DisplayTexts texts;
+  tonvelle::DisplayViews views;
 
   Views() {
-    textes.TexteInexploitable = "Signal non exploitable";
-    textes.TexteRaies = "Fréquences approximatives du signal : ";
+    texts.TexteInexploitable = "Signal non exploitable";
+    texts.TexteRaies = "Fréquences approximatives du signal : ";
     const char* names[12] = {"Do", "", "Ré", "", "Mi", "Fa", "", "Sol", "", "La", "", "Si"};
     for (int i = 0; i < 12; ++i) {
-      textes.NomsNotes[i] = QString::fromUtf8(names[i]);
-      textes.DemiLargeursNotes[i] = names[i][0] == '\0' ? 0 : 15;
+      texts.NomsNotes[i] = QString::fromUtf8(names[i]);
+      texts.DemiLargeursNotes[i] = names[i][0] == '\0' ? 0 : 15;
     }
-    textes.HauteurNotes = 37;
+    texts.HauteurNotes = 37;
     noteCanvas.Font = {QFont("Liberation Sans"), tonvelle::kWhite};
     noteCanvas.Font.Face.setPixelSize(32);
     noteCanvas.Font.Face.setBold(true);
     const auto ignore = [](const QString&) {};
-    vues = {{&courbeCanvas, 801, 256}, {&frequencesCanvas, 657, 177}, {&noteCanvas, 617, 89},
-            ignore, ignore, ignore, ignore, &textes};
+    views = {{&courbeCanvas, 801, 256}, {&frequencesCanvas, 657, 177}, {&noteCanvas, 617, 89},
+            ignore, ignore, ignore, ignore, &texts};
   }
 };
 
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::uint8_t& sample : Echantillons) {
     sample = input.Next<std::uint8_t>();
   }
-  AfficheSignal(views.vues, Echantillons);
-  AfficheResultats(views.vues, analyse);
+  AfficheSignal(views.views, Echantillons);
+  AfficheResultats(views.views, analyse);
   return 0;
 }

@@ -22,7 +22,7 @@ void SampleHandOver::AttendreEchantillons() {
     DemandeEchantillons = true;
     analysisWaiting_ = true;
   }
-  EvEchantillons.Wait(attente_);
+  EvEchantillons.Wait(timeout_);
   const std::lock_guard lock(mutex_);
   analysisWaiting_ = false;
   if (DemandeEchantillons) {
@@ -34,14 +34,14 @@ void SampleHandOver::AttendreEchantillons() {
   }
 }
 
-void SampleHandOver::FournirEchantillons(const std::uint8_t* Tampon, bool sonCapture) {
+void SampleHandOver::FournirEchantillons(const std::uint8_t* Tampon, bool captured) {
   const std::lock_guard lock(mutex_);
   if (!DemandeEchantillons) {
     return;
   }
   SampleBlock& destination = analysisWaiting_ ? Echantillons : lateBlock_;
   std::copy_n(Tampon, destination.size(), destination.begin());
-  (analysisWaiting_ ? blocCapture_ : lateBlockCaptured_) = sonCapture;
+  (analysisWaiting_ ? blocCapture_ : lateBlockCaptured_) = captured;
   lateBlockPresent_ = !analysisWaiting_;
   DemandeEchantillons = false;
   EvEchantillons.Signal();

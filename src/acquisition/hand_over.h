@@ -14,30 +14,30 @@ namespace tonvelle {
 
 class SampleHandOver {
 public:
-  // `attente` bounds every wait for a block (5000 ms in the tuner).
-  explicit SampleHandOver(std::chrono::milliseconds attente = std::chrono::milliseconds(5000)) : attente_(attente) {}
+  // `timeout` bounds every wait for a block (5000 ms in the tuner).
+  explicit SampleHandOver(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) : timeout_(timeout) {}
 
-  // Analysis side: asks for a block and waits for it, at most `attente`. Whether
+  // Analysis side: asks for a block and waits for it, at most `timeout`. Whether
   // it came is not looked at: on a time-out the block stays as it was.
   void AttendreEchantillons();
 
   // Capture side: hands `Tampon` (1024 bytes) over if a block is asked for;
-  // `sonCapture` is false for the block of a silent input, which no device gave.
-  void FournirEchantillons(const std::uint8_t* Tampon, bool sonCapture = true);
+  // `captured` is false for the block of a silent input, which no device gave.
+  void FournirEchantillons(const std::uint8_t* Tampon, bool captured = true);
 
   // Cuts short a wait of the analysis side, so that its thread can stop.
-  void Interrompre() { EvEchantillons.Signal(); }
+  void Interrupt() { EvEchantillons.Signal(); }
 
   // Whether Echantillons, after the last AttendreEchantillons, holds sound a
   // device captured for that cycle: not the block of a silent input, nor the
   // block before, left as it was by a wait that ran out.
-  bool BlocCapture() const {
+  bool BlockWasCaptured() const {
     const std::lock_guard lock(mutex_);
     return blocCapture_;
   }
 
   // Whether a block is asked for and not yet handed over.
-  bool DemandeEnCours() const {
+  bool RequestPending() const {
     const std::lock_guard lock(mutex_);
     return DemandeEchantillons;
   }
@@ -47,7 +47,7 @@ public:
   SampleBlock Echantillons{};
 
 private:
-  const std::chrono::milliseconds attente_;
+  const std::chrono::milliseconds timeout_;
   AutoResetEvent EvEchantillons;
   mutable std::mutex mutex_;
   bool DemandeEchantillons = false;  // set by the analysis side only, cleared by the capture side only

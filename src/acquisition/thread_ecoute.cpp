@@ -15,9 +15,9 @@ constexpr std::array<std::uint8_t, 1024> kSilentBlock{};
 
 }  // namespace
 
-Ecoute::Ecoute(MainThread& mainThread, SampleHandOver& transfert, SoundInput& device,
-               std::chrono::milliseconds attente)
-    : Thread(mainThread), transfert_(transfert), device_(device), attente_(attente) {}
+Ecoute::Ecoute(MainThread& mainThread, SampleHandOver& handOver, SoundInput& device,
+               std::chrono::milliseconds timeout)
+    : Thread(mainThread), handOver_(handOver), device_(device), timeout_(timeout) {}
 
 void Ecoute::Execute() {
   const InputFormat format;  // PCM, 1 channel, 8000 samples/s, 8 bits
@@ -35,7 +35,7 @@ void Ecoute::Execute() {
   NumTampon = 0;
 
   while (!Terminated()) {
-    Passe(EvTampons.Wait(attente_));
+    Passe(EvTampons.Wait(timeout_));
   }
 
   // An orderly end: the device gives both buffers back and stops writing into
@@ -46,16 +46,16 @@ void Ecoute::Execute() {
   device_.Close();
 }
 
-void Ecoute::Passe(bool signale) {
+void Ecoute::Passe(bool signalled) {
   CaptureBuffer& header = headers_[NumTampon];
   if ((header.state & kReturned) != 0) {
     device_.Release(header);
-    transfert_.FournirEchantillons(header.data);
+    handOver_.FournirEchantillons(header.data);
     device_.Prepare(header);
     device_.Queue(header);
     NumTampon = 1 - NumTampon;
-  } else if (!signale) {
-    transfert_.FournirEchantillons(kSilentBlock.data(), false);
+  } else if (!signalled) {
+    handOver_.FournirEchantillons(kSilentBlock.data(), false);
   }
   // A signal without the return of header NumTampon: nothing to do but wait again.
 }

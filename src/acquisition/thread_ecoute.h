@@ -14,9 +14,9 @@ namespace tonvelle {
 
 class Ecoute : public Thread {
 public:
-  // `attente` bounds the wait for a buffer (5000 ms in the tuner).
-  Ecoute(MainThread& mainThread, SampleHandOver& transfert, SoundInput& device,
-         std::chrono::milliseconds attente = std::chrono::milliseconds(5000));
+  // `timeout` bounds the wait for a buffer (5000 ms in the tuner).
+  Ecoute(MainThread& mainThread, SampleHandOver& handOver, SoundInput& device,
+         std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
 
 protected:
   void Execute() override;
@@ -24,11 +24,11 @@ protected:
 
 private:
   // One pass of the capture loop, after one wake-up.
-  void Passe(bool signale);
+  void Passe(bool signalled);
 
-  SampleHandOver& transfert_;
+  SampleHandOver& handOver_;
   SoundInput& device_;
-  const std::chrono::milliseconds attente_;
+  const std::chrono::milliseconds timeout_;
   AutoResetEvent EvTampons;
   std::array<std::uint8_t, 2 * 1024> Tampons{};
   std::array<CaptureBuffer, 2> headers_;

@@ -5,23 +5,23 @@
 
 namespace tonvelle {
 
-TrtSon::TrtSon(MainThread& mainThread, SampleHandOver& transfert, const std::atomic<std::int32_t>& NumFenetrage,
-               RoutinesAffichage affichage, double diapason)
+TrtSon::TrtSon(MainThread& mainThread, SampleHandOver& handOver, const std::atomic<std::int32_t>& NumFenetrage,
+               DisplayRoutines routines, double diapason)
     : Thread(mainThread),
-      transfert_(transfert),
+      handOver_(handOver),
       NumFenetrage_(NumFenetrage),
-      affichage_(std::move(affichage)),
+      routines_(std::move(routines)),
       diapason_(diapason),
-      analyse_(std::make_unique<PitchAnalysis>()) {}
+      analysis_(std::make_unique<PitchAnalysis>()) {}
 
 // The window function is read once a block, so that a choice made meanwhile
 // never mixes two windows in one block.
 void TrtSon::Execute() {
   while (!Terminated()) {
-    transfert_.AttendreEchantillons();
-    Synchronize(affichage_.AfficheSignal);
-    analyse_->AnalyserBloc(transfert_.Echantillons, NumFenetrage_.load(std::memory_order_relaxed), diapason_);
-    Synchronize(affichage_.AfficheResultats);
+    handOver_.AttendreEchantillons();
+    Synchronize(routines_.AfficheSignal);
+    analysis_->AnalyserBloc(handOver_.Echantillons, NumFenetrage_.load(std::memory_order_relaxed), diapason_);
+    Synchronize(routines_.AfficheResultats);
   }
 }
 

@@ -1,6 +1,6 @@
-// The analysis thread TrtSon: prepares the analysis tables, then repeats its
-// cycle: ask for a block and wait for it, have the main thread draw it, analyse
-// it, have the main thread show the results.
+// The analysis thread TrtSon: it repeats its cycle: ask for a block and wait
+// for it, have the main thread draw it, analyse it, have the main thread show
+// the results.
 #pragma once
 
 #include "acquisition/hand_over.h"
@@ -16,7 +16,7 @@ namespace tonvelle {
 
 // The two display routines that the cycle has the main thread run; the program
 // that starts the threads provides them (the window, the terminal, a test).
-struct RoutinesAffichage {
+struct DisplayRoutines {
   std::function<void()> AfficheSignal;     // draws Echantillons
   std::function<void()> AfficheResultats;  // shows the analysis results
 };
@@ -24,22 +24,22 @@ struct RoutinesAffichage {
 class TrtSon : public Thread {
 public:
   // `diapason`: the frequency of A4 that the cents scale is tuned to.
-  TrtSon(MainThread& mainThread, SampleHandOver& transfert, const std::atomic<std::int32_t>& NumFenetrage,
-         RoutinesAffichage affichage, double diapason = kStandardA4);
+  TrtSon(MainThread& mainThread, SampleHandOver& handOver, const std::atomic<std::int32_t>& NumFenetrage,
+         DisplayRoutines routines, double diapason = kStandardA4);
 
   // The analysis results, for the display routines.
-  const PitchResults& Analyse() const { return analyse_->Resultats(); }
+  const PitchResults& Results() const { return analysis_->Results(); }
 
 protected:
   void Execute() override;
-  void WakeUp() override { transfert_.Interrompre(); }
+  void WakeUp() override { handOver_.Interrupt(); }
 
 private:
-  SampleHandOver& transfert_;
+  SampleHandOver& handOver_;
   const std::atomic<std::int32_t>& NumFenetrage_;
-  RoutinesAffichage affichage_;
+  DisplayRoutines routines_;
   const double diapason_;
-  const std::unique_ptr<PitchAnalysis> analyse_;
+  const std::unique_ptr<PitchAnalysis> analysis_;
 };
 
 }  // namespace tonvelle

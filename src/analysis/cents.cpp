@@ -46,15 +46,15 @@ double MagnitudeDirect(const std::array<double, kBlockSize>& SignalFenetre, doub
 // direct form takes them, every kAnchorSpacing samples. The 21 rotations are
 // independent of each other, so they run side by side.
 TONVELLE_VECTOR_CLONES
-void PitchAnalysis::SonderParRotation(const std::array<double, kProbes>& pulsations) {
+void PitchAnalysis::ProbeByRotation(const std::array<double, kProbes>& angularFrequencies) {
   std::array<double, kProbes> cosStep{}, sinStep{}, c{}, s{}, Sc{}, Ss{};
   for (int p = 0; p < kProbes; ++p) {
-    cosStep[p] = std::cos(pulsations[p] / kSampleRate);
-    sinStep[p] = std::sin(pulsations[p] / kSampleRate);
+    cosStep[p] = std::cos(angularFrequencies[p] / kSampleRate);
+    sinStep[p] = std::sin(angularFrequencies[p] / kSampleRate);
   }
   for (int anchor = 0; anchor < kBlockSize; anchor += kAnchorSpacing) {
     for (int p = 0; p < kProbes; ++p) {
-      const double theta = pulsations[p] * anchor / kSampleRate;
+      const double theta = angularFrequencies[p] * anchor / kSampleRate;
       c[p] = std::cos(theta);
       s[p] = std::sin(theta);
     }
@@ -79,15 +79,15 @@ void PitchAnalysis::SonderParRotation(const std::array<double, kProbes>& pulsati
 // are measured again by the direct form, which settles the choice exactly as
 // it would have been settled probe by probe.
 void PitchAnalysis::CalculerCents(double diapason) {
-  Diapason = diapason;
+  A4 = diapason;
   const double f1 = PosRaies[1] * kSampleRate / kBlockSize;
-  const auto CentsApprox = static_cast<std::int32_t>(std::floor(CentsOfFrequency(f1, Diapason)));
+  const auto CentsApprox = static_cast<std::int32_t>(std::floor(CentsOfFrequency(f1, A4)));
 
-  std::array<double, kProbes> pulsations{};
+  std::array<double, kProbes> angularFrequencies{};
   for (int t = -kProbeReach; t <= kProbeReach; ++t) {
-    pulsations[t + kProbeReach] = 2 * std::numbers::pi * ProbeFrequency(CentsApprox + t, Diapason);
+    angularFrequencies[t + kProbeReach] = 2 * std::numbers::pi * ProbeFrequency(CentsApprox + t, A4);
   }
-  SonderParRotation(pulsations);
+  ProbeByRotation(angularFrequencies);
   const double strongest = *std::max_element(AmplitudesSondes.begin(), AmplitudesSondes.end());
   double magnitudes = 0;
   for (const double x : SignalFenetre_) {
@@ -103,7 +103,7 @@ void PitchAnalysis::CalculerCents(double diapason) {
   for (int t = -kProbeReach; t <= kProbeReach; ++t) {
     double& amplitude = AmplitudesSondes[t + kProbeReach];
     if (contenders > 1 && amplitude >= strongest - margin) {
-      amplitude = MagnitudeDirect(SignalFenetre_, pulsations[t + kProbeReach]);
+      amplitude = MagnitudeDirect(SignalFenetre_, angularFrequencies[t + kProbeReach]);
     }
     // Strictly greater: on equal magnitudes the lower probe wins.
     if (amplitude > best) {
@@ -123,7 +123,7 @@ const PitchResults& PitchAnalysis::AnalyserBloc(const SampleBlock& echantillons,
   return *this;
 }
 
-std::int32_t PitchAnalysis::ChercherCents(const std::array<double, kBlockSize>& signalFenetre, double posRaie,
+std::int32_t PitchAnalysis::SearchCents(const std::array<double, kBlockSize>& signalFenetre, double posRaie,
                                           double diapason) {
   SignalFenetre_ = signalFenetre;
   PosRaies[1] = posRaie;

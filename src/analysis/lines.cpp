@@ -6,35 +6,35 @@ namespace tonvelle {
 
 void PitchAnalysis::ChercherRaies() {
   // A bin is loud at a fifth of the maximum, noisy at a hundredth, quiet below.
-  const double seuilRaie = 0.2 * SpectreMax;
-  const double seuilBruit = 0.01 * SpectreMax;
+  const double lineThreshold = 0.2 * SpectreMax;
+  const double noiseThreshold = 0.01 * SpectreMax;
 
   // The walk starts inside a run, so that a loud run at bin 0 (the block's mean)
   // is never taken for a line.
   bool DansRaie = true;
-  double crete = 0;
+  double peak = 0;
   int NbPointsRaies = 0;
   int NbPointsBruit = 0;
   NbRaies = 0;
 
   for (int k = 0; k < kWalkedBins; ++k) {
     const double S = Spectre[k];
-    if (S >= seuilRaie) {
+    if (S >= lineThreshold) {
       if (!DansRaie) {
         ++NbRaies;
         Raies[NbRaies] = k;
-        crete = S;
+        peak = S;
         DansRaie = true;
         ++NbPointsRaies;
       } else if (NbRaies >= 1) {
         ++NbPointsRaies;
-        if (S > crete) {
+        if (S > peak) {
           Raies[NbRaies] = k;
-          crete = S;
+          peak = S;
         }
       }
     } else {
-      if (S >= seuilBruit) {
+      if (S >= noiseThreshold) {
         ++NbPointsBruit;
       }
       DansRaie = false;
@@ -46,13 +46,13 @@ void PitchAnalysis::ChercherRaies() {
 
   if (SignalExploitable) {
     for (int h = 1; h <= NbRaies; ++h) {
-      PosRaies[h] = PositionRaie(Raies[h]);
+      PosRaies[h] = LinePosition(Raies[h]);
     }
   }
 }
 
 // The vertex of the parabola through the peak bin r and its two neighbours.
-double PitchAnalysis::PositionRaie(int r) const {
+double PitchAnalysis::LinePosition(int r) const {
   const double a = Spectre[r - 1];
   const double b = Spectre[r];
   const double c = Spectre[r + 1];

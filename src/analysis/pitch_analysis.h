@@ -23,7 +23,7 @@ using SampleBlock = std::array<std::uint8_t, kBlockSize>;
 // What the analysis of one block finds, for the display and the tools. Raies
 // and PosRaies are indexed by line from 1; slot 0 is unused. NbRaies, Raies,
 // PosRaies and CentsPrecis mean something only while SignalExploitable is true;
-// CentsPrecis, Diapason and AmplitudesSondes keep the last usable block's values
+// CentsPrecis, A4 and AmplitudesSondes keep the last usable block's values
 // until the next one. All zero (and A4 at 440 Hz) before the first block.
 struct PitchResults {
   std::array<double, kBlockSize> Spectre{};
@@ -35,7 +35,7 @@ struct PitchResults {
   std::int32_t CentsPrecis = 0;
   // The frequency in hertz of the A above middle C on the cents scale that
   // CentsPrecis was found on: 440 unless the player calibrates.
-  double Diapason = kStandardA4;
+  double A4 = kStandardA4;
   // Correlation magnitude of probe t, for t = -10..+10, at index t + kProbeReach.
   std::array<double, 2 * kProbeReach + 1> AmplitudesSondes{};
 };
@@ -53,7 +53,7 @@ public:
   // window function's index (std::out_of_range outside 0..kWindowCount - 1).
   const PitchResults& AnalyserBloc(const SampleBlock& echantillons, std::int32_t numFenetrage,
                                    double diapason = kStandardA4);
-  const PitchResults& Resultats() const { return *this; }
+  const PitchResults& Results() const { return *this; }
 
   // The steps of AnalyserBloc, each on what the step before left.
   void CalculerSpectre(const SampleBlock& echantillons, std::int32_t numFenetrage);
@@ -71,13 +71,13 @@ public:
   // fine search alone, on a windowed block and a lowest line of the caller's
   // choosing: what no sound gives, for the checks of their choices.
   const PitchResults& ChercherRaies(const std::array<double, kBlockSize>& spectre, double spectreMax);
-  std::int32_t ChercherCents(const std::array<double, kBlockSize>& signalFenetre, double posRaie, double diapason);
+  std::int32_t SearchCents(const std::array<double, kBlockSize>& signalFenetre, double posRaie, double diapason);
 
 private:
   void PreparerTables();
-  double PositionRaie(int r) const;
+  double LinePosition(int r) const;
   // The 21 probe magnitudes into AmplitudesSondes, by rotation.
-  void SonderParRotation(const std::array<double, 2 * kProbeReach + 1>& pulsations);
+  void ProbeByRotation(const std::array<double, 2 * kProbeReach + 1>& angularFrequencies);
 
   // Tables, filled once by PreparerTables.
   std::array<std::int32_t, kBlockSize> InversionBits_{};
@@ -85,8 +85,8 @@ private:
   std::array<double, kBlockSize / 2> Sinus_{};
   std::array<std::array<double, kBlockSize>, kWindowCount> Fenetres_{};
   // Cosinus and Sinus copied stage by stage for the transform (tables.cpp).
-  std::array<double, kBlockSize> cosinusParEtage_{};
-  std::array<double, kBlockSize> sinusParEtage_{};
+  std::array<double, kBlockSize> cosinesByStage_{};
+  std::array<double, kBlockSize> sinesByStage_{};
 
   // Work areas, rewritten for every block.
   std::array<double, kBlockSize> SignalFenetre_{};

@@ -33,8 +33,8 @@ void PitchAnalysis::PreparerTables() {
   // a stage take them: the stage of half-size h takes factor q × 512/h at h + q.
   for (int h = 1; h < kBlockSize; h *= 2) {
     for (int q = 0; q < h; ++q) {
-      cosinusParEtage_[h + q] = Cosinus_[q * (kBlockSize / 2 / h)];
-      sinusParEtage_[h + q] = Sinus_[q * (kBlockSize / 2 / h)];
+      cosinesByStage_[h + q] = Cosinus_[q * (kBlockSize / 2 / h)];
+      sinesByStage_[h + q] = Sinus_[q * (kBlockSize / 2 / h)];
     }
   }
 

@@ -13,7 +13,7 @@ namespace {
 // elements i + h of the upper half, twiddle factors taken in order. The halves
 // never overlap, which lets the compiler run the butterflies side by side.
 TONVELLE_VECTOR_CLONES
-void Papillons(double* __restrict reI, double* __restrict imI, double* __restrict reJ, double* __restrict imJ,
+void Butterflies(double* __restrict reI, double* __restrict imI, double* __restrict reJ, double* __restrict imJ,
                const double* __restrict cosinus, const double* __restrict sinus, int h) {
   for (int q = 0; q < h; ++q) {
     const double tr = reJ[q] * cosinus[q] - imJ[q] * sinus[q];
@@ -47,8 +47,8 @@ void PitchAnalysis::CalculerSpectre(const SampleBlock& Echantillons, std::int32_
   }
   for (int h = 2; h < kBlockSize; h *= 2) {
     for (int g = 0; g < kBlockSize; g += 2 * h) {
-      Papillons(&PartieReelle[g], &PartieImaginaire[g], &PartieReelle[g + h], &PartieImaginaire[g + h],
-                &cosinusParEtage_[h], &sinusParEtage_[h], h);
+      Butterflies(&PartieReelle[g], &PartieImaginaire[g], &PartieReelle[g + h], &PartieImaginaire[g + h],
+                &cosinesByStage_[h], &sinesByStage_[h], h);
     }
   }
 

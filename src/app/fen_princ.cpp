@@ -39,38 +39,38 @@ QToolButton* FlagButton(QWidget* parent, const QRect& geometry, const QPixmap& g
 
 }  // namespace
 
-TFenPrinc::TFenPrinc(std::unique_ptr<SoundInput> entree, const QString& adresse, const Reglages& reglages)
+TFenPrinc::TFenPrinc(std::unique_ptr<SoundInput> input, const QString& webAddress, const WindowSettings& settings)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint),
-      entree_(std::move(entree)),
-      adresse_(adresse),
-      reglages_(reglages) {
+      input_(std::move(input)),
+      webAddress_(webAddress),
+      settings_(settings) {
   setWindowTitle("Tonvelle");
   setWindowIcon(TunerIcon());
   setFixedSize(883, 664);
   setFont(WindowFont(11));
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
-  CreerControles();
-  CreerRaccourcis();
-  vues_ = {{&Courbe->Surface(), Courbe->Width(), Courbe->Height()},
+  CreateControls();
+  CreateShortcuts();
+  views_ = {{&Courbe->Surface(), Courbe->Width(), Courbe->Height()},
            {&Frequences->Surface(), Frequences->Width(), Frequences->Height()},
            {&Note->Surface(), Note->Width(), Note->Height()},
            [this](const QString& caption) { LabelFreq->SetCaption(caption); },
            [this](const QString& caption) { AfFreqPrecise->SetCaption(caption); },
            [this](const QString& caption) { AfFreqInf->SetCaption(caption); },
            [this](const QString& caption) { AfFreqSup->SetCaption(caption); },
-           &Textes};
+           &Texts};
 }
 
-TFenPrinc::~TFenPrinc() { Arreter(); }
+TFenPrinc::~TFenPrinc() { Stop(); }
 
-void TFenPrinc::CreerControles() {
-  const Rgb fond = palette().color(QPalette::Button).rgb();
+void TFenPrinc::CreateControls() {
+  const Rgb background = palette().color(QPalette::Button).rgb();
   using Sizing = Label::Sizing;
 
-  Courbe = new PaintBox(this, QRect(40, 16, 801, 256), fond);
-  Frequences = new PaintBox(this, QRect(40, 296, 657, 177), fond);
+  Courbe = new PaintBox(this, QRect(40, 16, 801, 256), background);
+  Frequences = new PaintBox(this, QRect(40, 296, 657, 177), background);
   LabelFreq = new Label(this, QRect(40, 496, 665, 17), Sizing::Fixed);
 
   ChoixApod = new QListWidget(this);
@@ -91,7 +91,7 @@ void TFenPrinc::CreerControles() {
   LabelApod = new Label(this, QRect(744, 360, 87, 24), Sizing::ToText);
   LabelApod->setFont(WindowFont(19));
 
-  Note = new PaintBox(this, QRect(64, 536, 617, 89), fond);
+  Note = new PaintBox(this, QRect(64, 536, 617, 89), background);
   Note->setFont(WindowFont(32, true));
   Note->BoxFont = {Note->font(), kWhite};
 
@@ -101,7 +101,7 @@ void TFenPrinc::CreerControles() {
   navy.setColor(QPalette::WindowText, QColor(kNavy));
   LinkLabel->setPalette(navy);
   LinkLabel->setCursor(Qt::PointingHandCursor);
-  LinkLabel->SetCaption(adresse_);
+  LinkLabel->SetCaption(webAddress_);
   LinkLabel->OnClick = [this] { OpenWebAddress(); };
 
   AfFreqInf = new Label(this, QRect(728, 536, 113, 17), Sizing::Fixed);
@@ -118,11 +118,11 @@ void TFenPrinc::CreerControles() {
   BoutonEn = FlagButton(this, QRect(792, 304, 40, 30), UnionFlagGlyph(), "English version");
   // An exclusive group: exactly one flag is pressed, and clicking the pressed one
   // leaves it pressed and still runs its handler.
-  groupeDrapeaux_ = new QButtonGroup(this);
-  groupeDrapeaux_->setExclusive(true);
-  groupeDrapeaux_->addButton(BoutonFr);
-  groupeDrapeaux_->addButton(BoutonEn);
-  (reglages_.English ? BoutonEn : BoutonFr)->setChecked(true);
+  flagGroup_ = new QButtonGroup(this);
+  flagGroup_->setExclusive(true);
+  flagGroup_->addButton(BoutonFr);
+  flagGroup_->addButton(BoutonEn);
+  (settings_.English ? BoutonEn : BoutonFr)->setChecked(true);
   connect(BoutonFr, &QToolButton::clicked, this, [this] { BoutonFrClick(); });
   connect(BoutonEn, &QToolButton::clicked, this, [this] { BoutonEnClick(); });
 }
@@ -137,7 +137,7 @@ void TFenPrinc::showEvent(QShowEvent* event) {
 
 // Ctrl+Q closes the window as its close button does; Alt+F and Alt+E press the
 // flags, which never take the focus from the list.
-void TFenPrinc::CreerRaccourcis() {
+void TFenPrinc::CreateShortcuts() {
   connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this, [this] { close(); });
   connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F), this), &QShortcut::activated, BoutonFr,
           &QToolButton::click);
@@ -147,40 +147,40 @@ void TFenPrinc::CreerRaccourcis() {
 
 void TFenPrinc::StartOnFirstShow() {
   ChangeLangue(BoutonEn->isChecked());
-  NumFenetrage = reglages_.Fenetrage;
+  NumFenetrage = settings_.WindowFunction;
   {
     const QSignalBlocker programChange(ChoixApod);
     ChoixApod->setCurrentRow(NumFenetrage);
   }
   ChoixApod->setFocus();
-  transfert_ = std::make_unique<SampleHandOver>();
+  handOver_ = std::make_unique<SampleHandOver>();
 
-  TacheEcoute = std::make_unique<Ecoute>(mainThread_, *transfert_, *entree_);
+  TacheEcoute = std::make_unique<Ecoute>(mainThread_, *handOver_, *input_);
   TacheEcoute->Start();
-  RoutinesAffichage affichage;
-  affichage.AfficheSignal = [this] { AfficheSignal(vues_, transfert_->Echantillons); };
-  affichage.AfficheResultats = [this] {
-    AfficheResultats(vues_, TacheTrtSon->Analyse());
+  DisplayRoutines routines;
+  routines.AfficheSignal = [this] { AfficheSignal(views_, handOver_->Echantillons); };
+  routines.AfficheResultats = [this] {
+    AfficheResultats(views_, TacheTrtSon->Results());
     if (OnResultsShown) {
       OnResultsShown();
     }
   };
-  TacheTrtSon = std::make_unique<TrtSon>(mainThread_, *transfert_, NumFenetrage, affichage, reglages_.Diapason);
+  TacheTrtSon = std::make_unique<TrtSon>(mainThread_, *handOver_, NumFenetrage, routines, settings_.A4);
   TacheTrtSon->Start();
 }
 
 void TFenPrinc::ChoixApodClick() {
   if (ChoixApod->currentRow() >= 0) {
     NumFenetrage = ChoixApod->currentRow();
-    ChoixFait();
+    ChoiceMade();
   }
 }
 
-void TFenPrinc::ChoixFait() {
-  reglages_.English = BoutonEn->isChecked();
-  reglages_.Fenetrage = NumFenetrage;
+void TFenPrinc::ChoiceMade() {
+  settings_.English = BoutonEn->isChecked();
+  settings_.WindowFunction = NumFenetrage;
   if (OnChoice) {
-    OnChoice(reglages_);
+    OnChoice(settings_);
   }
 }
 
@@ -196,7 +196,7 @@ void TFenPrinc::KeepWindowInUseSelected() {
 
 void TFenPrinc::OpenWebAddress() {
   // Only web addresses are handed to the desktop, and never through a shell.
-  const QUrl address(adresse_, QUrl::StrictMode);
+  const QUrl address(webAddress_, QUrl::StrictMode);
   if (address.isValid() && (address.scheme() == "http" || address.scheme() == "https")) {
     QDesktopServices::openUrl(address);
   }
@@ -204,19 +204,19 @@ void TFenPrinc::OpenWebAddress() {
 
 void TFenPrinc::BoutonEnClick() {
   ChangeLangue(BoutonEn->isChecked());
-  ChoixFait();
+  ChoiceMade();
 }
 
 void TFenPrinc::BoutonFrClick() {
   ChangeLangue(BoutonEn->isChecked());
-  ChoixFait();
+  ChoiceMade();
 }
 
 void TFenPrinc::ChangeLangue(bool English) {
   const LanguageTexts& texts = TextsOf(English ? Language::English : Language::French);
   for (int i = 0; i < 12; ++i) {
-    Textes.NomsNotes[i].clear();
-    Textes.DemiLargeursNotes[i] = 0;
+    Texts.NomsNotes[i].clear();
+    Texts.DemiLargeursNotes[i] = 0;
   }
   LabelApod->SetCaption(Text(texts.windowing));
   ChoixApod->item(0)->setText(Text(texts.noWindow));
@@ -228,57 +228,57 @@ void TFenPrinc::ChangeLangue(bool English) {
   AfFreqSup->setToolTip(Text(texts.hintUpper));
   AfFreqPrecise->setToolTip(Text(texts.hintAccurate));
   LinkLabel->setToolTip(Text(texts.hintLink));
-  Textes.TexteInexploitable = Text(texts.unusable);
-  Textes.TexteRaies = Text(texts.linesPrefix);
-  NommerControles(English ? Language::English : Language::French);
+  Texts.TexteInexploitable = Text(texts.unusable);
+  Texts.TexteRaies = Text(texts.linesPrefix);
+  NameControls(English ? Language::English : Language::French);
 
   Canvas& canvas = Note->Surface();
   canvas.Font = Note->BoxFont;
   for (int i : {0, 2, 4, 5, 7, 9, 11}) {
-    Textes.NomsNotes[i] = Text(texts.noteNames[i]);
-    const QSize extent = canvas.TextExtent(Textes.NomsNotes[i]);
-    Textes.DemiLargeursNotes[i] = extent.width() / 2;
-    if (extent.height() > Textes.HauteurNotes) {
-      Textes.HauteurNotes = extent.height();
+    Texts.NomsNotes[i] = Text(texts.noteNames[i]);
+    const QSize extent = canvas.TextExtent(Texts.NomsNotes[i]);
+    Texts.DemiLargeursNotes[i] = extent.width() / 2;
+    if (extent.height() > Texts.HauteurNotes) {
+      Texts.HauteurNotes = extent.height();
     }
   }
 }
 
 void TFenPrinc::closeEvent(QCloseEvent* event) {
-  DemanderArret();
+  RequestStop();
   QWidget::closeEvent(event);
 }
 
-void TFenPrinc::DemanderArret() {
+void TFenPrinc::RequestStop() {
   // The main thread stops taking routines, which also frees a cycle that waits
   // in Synchronize, and both workers are asked to end; nothing waits here.
   mainThread_.Close();
-  for (Thread* tache : Taches()) {
-    tache->Terminate();
+  for (Thread* worker : Workers()) {
+    worker->Terminate();
   }
 }
 
-void TFenPrinc::Arreter() {
-  DemanderArret();
+void TFenPrinc::Stop() {
+  RequestStop();
   // The capture thread gives the sound input back on its way out.
-  for (Thread* tache : Taches()) {
-    tache->WaitFor();
+  for (Thread* worker : Workers()) {
+    worker->WaitFor();
   }
 }
 
 // The names and descriptions that screen readers give the controls, in the language shown.
-void TFenPrinc::NommerControles(Language langue) {
-  QWidget* const controles[kControlCount] = {Courbe, Frequences, LabelFreq, ChoixApod, LabelApod,
+void TFenPrinc::NameControls(Language language) {
+  QWidget* const controls[kControlCount] = {Courbe, Frequences, LabelFreq, ChoixApod, LabelApod,
                                                    Note,   LinkLabel,     AfFreqInf, AfFreqPrecise, AfFreqSup,
                                                    CopyrightLabel, VersionLabel,     BoutonFr,  BoutonEn};
-  const auto& textes = AccessibleTextsOf(langue);
+  const auto& texts = AccessibleTextsOf(language);
   for (int i = 0; i < kControlCount; ++i) {
-    controles[i]->setAccessibleName(Text(textes[i].name));
-    controles[i]->setAccessibleDescription(Text(textes[i].description));
+    controls[i]->setAccessibleName(Text(texts[i].name));
+    controls[i]->setAccessibleDescription(Text(texts[i].description));
   }
 }
 
-std::vector<Thread*> TFenPrinc::Taches() const {
+std::vector<Thread*> TFenPrinc::Workers() const {
   std::vector<Thread*> taches;
   if (TacheEcoute) {
     taches.push_back(TacheEcoute.get());

@@ -30,16 +30,16 @@ namespace tonvelle {
 // What the window starts with: the language of the flags, the window function
 // of the list and the calibration of the cents scale. French, Hanning and an A
 // of 440 Hz unless the player has chosen otherwise.
-struct Reglages {
+struct WindowSettings {
   bool English = false;
-  std::int32_t Fenetrage = kDefaultWindowFunction;
-  double Diapason = kStandardA4;
+  std::int32_t WindowFunction = kDefaultWindowFunction;
+  double A4 = kStandardA4;
 };
 
 class TFenPrinc : public QWidget {
 public:
-  // The window listens to `entree`; `adresse` is the maker's web address.
-  TFenPrinc(std::unique_ptr<SoundInput> entree, const QString& adresse, const Reglages& reglages = {});
+  // The window listens to `input`; `webAddress` is the maker's web address.
+  TFenPrinc(std::unique_ptr<SoundInput> input, const QString& webAddress, const WindowSettings& settings = {});
   ~TFenPrinc() override;
 
   // The controls, in declaration order.
@@ -59,7 +59,7 @@ public:
   QToolButton* BoutonEn;
 
   // The texts of the current language, read by the display.
-  TextesAffichage Textes;
+  DisplayTexts Texts;
   // The window function, read by the analysis once per block.
   std::atomic<std::int32_t> NumFenetrage{0};
 
@@ -70,39 +70,39 @@ public:
   std::function<void()> OnResultsShown;
   // Called when the player chooses a language or a window function, with the
   // choices now in force; for the settings that the next run starts with.
-  std::function<void(const Reglages&)> OnChoice;
+  std::function<void(const WindowSettings&)> OnChoice;
 
   // Stops both worker threads and waits for them, which releases the sound input;
   // no display routine runs afterwards. Closing the window asks for the stop
   // without waiting; the program entry then waits. It may be called more than once.
-  void Arreter();
+  void Stop();
 
 protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
 private:
-  void CreerControles();
+  void CreateControls();
   void StartOnFirstShow();
   void ChoixApodClick();
   void KeepWindowInUseSelected();
-  void NommerControles(Language langue);
-  void CreerRaccourcis();
-  void ChoixFait();
+  void NameControls(Language language);
+  void CreateShortcuts();
+  void ChoiceMade();
   void OpenWebAddress();
   void BoutonEnClick();
   void BoutonFrClick();
-  void DemanderArret();
-  std::vector<Thread*> Taches() const;
+  void RequestStop();
+  std::vector<Thread*> Workers() const;
 
-  std::unique_ptr<SoundInput> entree_;
-  QString adresse_;
-  Reglages reglages_;
+  std::unique_ptr<SoundInput> input_;
+  QString webAddress_;
+  WindowSettings settings_;
   bool shown_ = false;
-  QButtonGroup* groupeDrapeaux_;
-  VuesAffichage vues_;
+  QButtonGroup* flagGroup_;
+  DisplayViews views_;
   QtMainThread mainThread_;
-  std::unique_ptr<SampleHandOver> transfert_;
+  std::unique_ptr<SampleHandOver> handOver_;
   std::unique_ptr<Ecoute> TacheEcoute;
   std::unique_ptr<TrtSon> TacheTrtSon;
 };

@@ -121,20 +121,20 @@ int main(int argc, char** argv) {
   // A picture shows the first start's choices, and leaves the settings alone.
   const bool remembers = options.screenshot.empty();
   SettingsFile settings(SettingsFile::DefaultPath());
-  const Reglages saved = remembers ? settings.Load() : Reglages{};
-  Reglages reglages = saved;
+  const WindowSettings saved = remembers ? settings.Load() : WindowSettings{};
+  WindowSettings chosen = saved;
   if (options.a4) {
-    reglages.Diapason = *options.a4;
+    chosen.A4 = *options.a4;
     if (remembers) {
-      settings.SaveChanges(saved, reglages);
+      settings.SaveChanges(saved, chosen);
     }
   }
   if (options.english) {
-    reglages.English = *options.english;
+    chosen.English = *options.english;
   }
   std::unique_ptr<TFenPrinc> window;
   try {
-    window = std::make_unique<TFenPrinc>(SoundInputFor(options), QString::fromUtf8(TONVELLE_WEB_ADDRESS), reglages);
+    window = std::make_unique<TFenPrinc>(SoundInputFor(options), QString::fromUtf8(TONVELLE_WEB_ADDRESS), chosen);
   } catch (const std::system_error& error) {
     std::cerr << "tonvelle: " << error.what() << "\n";
     return 1;
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
   if (remembers) {
     // Only what the player chooses is saved: a language given for this run
     // stays out of the file until the player picks one.
-    FenPrinc.OnChoice = [&settings, inForce = reglages](const Reglages& choices) mutable {
+    FenPrinc.OnChoice = [&settings, inForce = chosen](const WindowSettings& choices) mutable {
       settings.SaveChanges(inForce, choices);
       inForce = choices;
     };
@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
   QApplication::exec();
   // Every wait of the sound input can be cut short: the threads end at once,
   // whatever the server is doing.
-  FenPrinc.Arreter();
+  FenPrinc.Stop();
 
   if (!pictureFailure.empty()) {
     std::cerr << "tonvelle: " << options.screenshot << ": cannot write the picture (" << pictureFailure << ")\n";

@@ -171,9 +171,9 @@ std::string SettingsFile::DefaultPath() {
   return std::string(home) + "/.config/tonvelle/tonvelle.conf";
 }
 
-Reglages SettingsFile::Load() {
+WindowSettings SettingsFile::Load() {
   const Contents contents = Read(path_);
-  Reglages reglages;
+  WindowSettings settings;
   switch (contents.state) {
     case Contents::State::Missing:
       break;
@@ -187,19 +187,19 @@ Reglages SettingsFile::Load() {
     case Contents::State::Sound:
       for (const auto& [key, value] : contents.values) {
         if (key == "language") {
-          reglages.English = value == "en";
+          settings.English = value == "en";
         } else if (key == "window") {
-          reglages.Fenetrage = value[0] - '0';
+          settings.WindowFunction = value[0] - '0';
         } else {
-          reglages.Diapason = *CalibrationOf(value);
+          settings.A4 = *CalibrationOf(value);
         }
       }
       break;
   }
-  return reglages;
+  return settings;
 }
 
-void SettingsFile::SaveChanges(const Reglages& before, const Reglages& after) {
+void SettingsFile::SaveChanges(const WindowSettings& before, const WindowSettings& after) {
   if (leftAlone_) {
     return;
   }
@@ -207,11 +207,11 @@ void SettingsFile::SaveChanges(const Reglages& before, const Reglages& after) {
   if (after.English != before.English) {
     changes["language"] = after.English ? "en" : "fr";
   }
-  if (after.Fenetrage != before.Fenetrage) {
-    changes["window"] = std::to_string(after.Fenetrage);
+  if (after.WindowFunction != before.WindowFunction) {
+    changes["window"] = std::to_string(after.WindowFunction);
   }
-  if (after.Diapason != before.Diapason) {
-    changes["a4"] = CalibrationText(after.Diapason);
+  if (after.A4 != before.A4) {
+    changes["a4"] = CalibrationText(after.A4);
   }
   if (changes.empty()) {
     return;

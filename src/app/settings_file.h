@@ -25,11 +25,11 @@ public:
   // damaged file is ignored and rewritten at the next choice; one that cannot
   // be read, is too large, or is not a regular file (a link may lead to one
   // that is) is left as it is, and the choices of the run are not kept.
-  Reglages Load();
+  WindowSettings Load();
   // Writes the settings that differ between `before` and `after`, merged with
   // what the file holds now (another window may have saved since); a failure
   // is told in one line on standard error, once.
-  void SaveChanges(const Reglages& before, const Reglages& after);
+  void SaveChanges(const WindowSettings& before, const WindowSettings& after);
 
 private:
   std::string path_;

@@ -8,6 +8,6 @@
 
 namespace tonvelle {
 
-void AfficheResultats(const VuesAffichage& vues, const PitchResults& analyse);
+void AfficheResultats(const DisplayViews& views, const PitchResults& results);
 
 }  // namespace tonvelle

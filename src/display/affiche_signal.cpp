@@ -4,8 +4,8 @@
 
 namespace tonvelle {
 
-void AfficheSignal(const VuesAffichage& vues, const SampleBlock& Echantillons) {
-  const Boite& Courbe = vues.Courbe;
+void AfficheSignal(const DisplayViews& views, const SampleBlock& Echantillons) {
+  const DrawingBox& Courbe = views.Courbe;
   Canvas& canvas = *Courbe.surface;
   const int H = Courbe.Height;
 

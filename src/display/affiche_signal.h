@@ -7,6 +7,6 @@
 
 namespace tonvelle {
 
-void AfficheSignal(const VuesAffichage& vues, const SampleBlock& Echantillons);
+void AfficheSignal(const DisplayViews& views, const SampleBlock& Echantillons);
 
 }  // namespace tonvelle

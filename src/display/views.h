@@ -13,14 +13,14 @@
 
 namespace tonvelle {
 
-struct Boite {
+struct DrawingBox {
   Canvas* surface;
   int Width;
   int Height;
 };
 
 // Written by the language switch, read by the display, both in the main thread.
-struct TextesAffichage {
+struct DisplayTexts {
   QString TexteInexploitable;
   QString TexteRaies;
   std::array<QString, 12> NomsNotes;               // by semitone from C; empty for the sharps
@@ -28,16 +28,16 @@ struct TextesAffichage {
   std::int32_t HauteurNotes = 0;                   // greatest height of a name measured so far
 };
 
-struct VuesAffichage {
-  Boite Courbe;
-  Boite Frequences;
-  Boite Note;
+struct DisplayViews {
+  DrawingBox Courbe;
+  DrawingBox Frequences;
+  DrawingBox Note;
   // Set the caption of LabelFreq, AfFreqPrecise, AfFreqInf and AfFreqSup.
   std::function<void(const QString&)> LabelFreq;
   std::function<void(const QString&)> AfFreqPrecise;
   std::function<void(const QString&)> AfFreqInf;
   std::function<void(const QString&)> AfFreqSup;
-  const TextesAffichage* Textes;
+  const DisplayTexts* Texts;
 };
 
 }  // namespace tonvelle

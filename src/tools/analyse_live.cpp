@@ -42,21 +42,21 @@ namespace {
 // the exit status.
 int AnalyseBlocks(const AnalyseOptions& options, const ReportLayout& layout, ResultOutput& output,
                   LoopMainThread& mainThread, RunSummary& summary) {
-  SampleHandOver transfert;
+  SampleHandOver handOver;
   const std::atomic<std::int32_t> NumFenetrage{options.window};
   CaptureDevice device(std::make_unique<PulseSource>(options.device));
   int status = 0;
   long long blocks = 0;
   const TrtSon* cycle = nullptr;
-  RoutinesAffichage affichage;
-  affichage.AfficheSignal = [] {};
-  affichage.AfficheResultats = [&] {
+  DisplayRoutines routines;
+  routines.AfficheSignal = [] {};
+  routines.AfficheResultats = [&] {
     // Only sound that was captured is reported: while none comes, the cycle
     // goes on with silent blocks, whose "levels" would be invented.
-    if (!transfert.BlocCapture()) {
+    if (!handOver.BlockWasCaptured()) {
       return;
     }
-    const BlockResult result = ResultOf(blocks, cycle->Analyse(), transfert.Echantillons, options.language);
+    const BlockResult result = ResultOf(blocks, cycle->Results(), handOver.Echantillons, options.language);
     summary.blocks = blocks + 1;
     summary.usable += result.usable;
     if (!output.Write(FormatResult(result, layout, "", blocks == 0))) {
@@ -68,8 +68,8 @@ int AnalyseBlocks(const AnalyseOptions& options, const ReportLayout& layout, Res
     }
   };
 
-  Ecoute ecoute(mainThread, transfert, device);
-  TrtSon trtSon(mainThread, transfert, NumFenetrage, affichage, options.a4);
+  Ecoute ecoute(mainThread, handOver, device);
+  TrtSon trtSon(mainThread, handOver, NumFenetrage, routines, options.a4);
   cycle = &trtSon;
   ecoute.Start();
   trtSon.Start();

@@ -134,7 +134,7 @@ BlockResult ResultOf(long long block, const PitchResults& analysis, const Sample
   result.note = NoteName(nearest.semitone, language);
   result.octave = nearest.octave;
   result.deviation = nearest.deviation;
-  result.frequency = FormatFixed(ReadoutFrequency(result.cents, analysis.Diapason), 2, 0);
+  result.frequency = FormatFixed(ReadoutFrequency(result.cents, analysis.A4), 2, 0);
   for (int h = 1; h <= analysis.NbRaies; ++h) {
     result.lineFrequencies.push_back(FormatFixed(LineFrequency(analysis.PosRaies[h]), 1, 0));
   }

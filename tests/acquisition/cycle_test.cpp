@@ -17,13 +17,13 @@ using namespace std::chrono_literals;
 // capture thread would.
 class ScriptedCapture {
 public:
-  ScriptedCapture(SampleHandOver& transfert, std::vector<SampleBlock> blocks)
-      : feeder_([&transfert, blocks = std::move(blocks)](std::stop_token stop) {
+  ScriptedCapture(SampleHandOver& handOver, std::vector<SampleBlock> blocks)
+      : feeder_([&handOver, blocks = std::move(blocks)](std::stop_token stop) {
           for (const SampleBlock& block : blocks) {
-            while (!stop.stop_requested() && !transfert.DemandeEnCours()) {
+            while (!stop.stop_requested() && !handOver.RequestPending()) {
               std::this_thread::sleep_for(1ms);
             }
-            transfert.FournirEchantillons(block.data());
+            handOver.FournirEchantillons(block.data());
           }
         }) {}
 
@@ -43,10 +43,10 @@ class CycleTest : public ::testing::Test {
 protected:
   // Runs the cycle on `blocks` and returns what the display routines saw.
   std::vector<Seen> Run(const std::vector<SampleBlock>& blocks) {
-    ScriptedCapture capture(transfert, blocks);
-    RoutinesAffichage affichage;
-    affichage.AfficheSignal = [&] { Record("signal"); };
-    affichage.AfficheResultats = [&] {
+    ScriptedCapture capture(handOver, blocks);
+    DisplayRoutines routines;
+    routines.AfficheSignal = [&] { Record("signal"); };
+    routines.AfficheResultats = [&] {
       Record("results");
       if (onResults) {
         onResults(log.size() / 2 - 1);
@@ -55,7 +55,7 @@ protected:
         mainThread.Stop();
       }
     };
-    trtSon = std::make_unique<TrtSon>(mainThread, transfert, NumFenetrage, affichage);
+    trtSon = std::make_unique<TrtSon>(mainThread, handOver, NumFenetrage, routines);
     trtSon->Start();
     mainThread.Run();
     trtSon->Terminate();
@@ -64,15 +64,15 @@ protected:
   }
 
   void Record(const char* routine) {
-    const PitchResults& a = trtSon->Analyse();
-    log.push_back({routine, transfert.Echantillons[0], a.SignalExploitable, a.CentsPrecis, a.Spectre[56]});
+    const PitchResults& a = trtSon->Results();
+    log.push_back({routine, handOver.Echantillons[0], a.SignalExploitable, a.CentsPrecis, a.Spectre[56]});
     if (onSignal && log.back().routine == "signal") {
       onSignal(log.size() / 2);
     }
   }
 
   LoopMainThread mainThread;
-  SampleHandOver transfert{5s};
+  SampleHandOver handOver{5s};
   std::atomic<std::int32_t> NumFenetrage{2};
   std::unique_ptr<TrtSon> trtSon;
   std::vector<Seen> log;

@@ -22,11 +22,11 @@ protected:
 
 TEST(Stopping, ACycleWaitingInSynchronizeIsReleasedWhenTheMainThreadCloses) {
   DeafMainThread mainThread;
-  SampleHandOver transfert{20ms};
+  SampleHandOver handOver{20ms};
   const std::atomic<std::int32_t> NumFenetrage{2};
   std::atomic<int> routinesRun{0};
-  RoutinesAffichage affichage{[&] { ++routinesRun; }, [&] { ++routinesRun; }};
-  TrtSon trtSon(mainThread, transfert, NumFenetrage, affichage);
+  DisplayRoutines routines{[&] { ++routinesRun; }, [&] { ++routinesRun; }};
+  TrtSon trtSon(mainThread, handOver, NumFenetrage, routines);
   trtSon.Start();
   std::this_thread::sleep_for(100ms);  // by now it waits in Synchronize(AfficheSignal)
   mainThread.Close();
@@ -38,9 +38,9 @@ TEST(Stopping, ACycleWaitingInSynchronizeIsReleasedWhenTheMainThreadCloses) {
 
 TEST(Stopping, TerminateCutsShortTheWaitForABlock) {
   LoopMainThread mainThread;
-  SampleHandOver transfert{std::chrono::hours(1)};
+  SampleHandOver handOver{std::chrono::hours(1)};
   const std::atomic<std::int32_t> NumFenetrage{2};
-  TrtSon trtSon(mainThread, transfert, NumFenetrage, {[] {}, [] {}});
+  TrtSon trtSon(mainThread, handOver, NumFenetrage, {[] {}, [] {}});
   trtSon.Start();
   std::this_thread::sleep_for(50ms);
   mainThread.Close();

@@ -18,14 +18,14 @@ struct DirectSearch {
 };
 
 inline DirectSearch SearchDirectly(const PitchAnalysis& analysis) {
-  const PitchResults& a = analysis.Resultats();
+  const PitchResults& a = analysis.Results();
   const double f1 = a.PosRaies[1] * kSampleRate / kBlockSize;
-  const auto CentsApprox = static_cast<std::int32_t>(std::floor(CentsOfFrequency(f1, a.Diapason)));
+  const auto CentsApprox = static_cast<std::int32_t>(std::floor(CentsOfFrequency(f1, a.A4)));
   DirectSearch result;
   double best = 0;
   double second = 0;
   for (int t = -kProbeReach; t <= kProbeReach; ++t) {
-    const double pulsation = 2 * std::numbers::pi * ProbeFrequency(CentsApprox + t, a.Diapason);
+    const double pulsation = 2 * std::numbers::pi * ProbeFrequency(CentsApprox + t, a.A4);
     double Sc = 0;
     double Ss = 0;
     for (int n = 0; n < kBlockSize; ++n) {

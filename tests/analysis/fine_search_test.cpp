@@ -143,7 +143,7 @@ TEST(FineSearch, WhenEveryProbeIsWithinRoundingOfTheOthersTheDirectFormDecides) 
     for (int click = 0; click < 64; ++click) {
       std::array<double, kBlockSize> signalFenetre{};
       signalFenetre[click] = 97.5;
-      const std::int32_t cents = a.ChercherCents(signalFenetre, position, kStandardA4);
+      const std::int32_t cents = a.SearchCents(signalFenetre, position, kStandardA4);
       ASSERT_EQ(cents, SearchDirectly(a).CentsPrecis) << "click at " << click << ", line at " << position;
     }
   }

@@ -18,7 +18,7 @@ class WalkTest : public ::testing::Test {
 protected:
   Analyser analyser;
   std::array<double, kBlockSize> spectre{};
-  const PitchResults& a = analyser.analysis->Resultats();
+  const PitchResults& a = analyser.analysis->Results();
 
   // Sets bins first..first+count-1 to value.
   void Set(int first, int count, double value) {

@@ -67,7 +67,7 @@ TEST_F(TablesTest, WindowsAreSymmetricAboutTheMiddle) {
 
 TEST(PitchAnalysisState, ReadsAsZeroBeforeTheFirstBlock) {
   Analyser analyser;
-  const PitchResults& a = analyser.analysis->Resultats();
+  const PitchResults& a = analyser.analysis->Results();
   EXPECT_EQ(a.NbRaies, 0);
   EXPECT_FALSE(a.SignalExploitable);
   EXPECT_EQ(a.CentsPrecis, 0);
@@ -75,7 +75,7 @@ TEST(PitchAnalysisState, ReadsAsZeroBeforeTheFirstBlock) {
   for (double magnitude : a.Spectre) {
     EXPECT_EQ(magnitude, 0.0);
   }
-  EXPECT_EQ(a.Diapason, 440.0);
+  EXPECT_EQ(a.A4, 440.0);
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ TEST(TunerProgram, ThePictureOfA440HzRecordingShowsLaOnTheCentreTickAndItsReadou
   for (int i = 0; i < 300 && shown < 3; ++i) {
     QTest::qWait(10);
   }
-  window.Arreter();
+  window.Stop();
   ASSERT_EQ(window.AfFreqPrecise->Caption(), "F= 440.00");
   const QImage reference = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
   for (const Label* readout : {window.AfFreqInf, window.AfFreqPrecise, window.AfFreqSup}) {

@@ -48,8 +48,8 @@ private:
 class WindowTest : public ::testing::Test {
 protected:
   void Show(std::unique_ptr<SoundInput> input = std::make_unique<CaptureDevice>(nullptr),
-            const Reglages& reglages = {}) {
-    FenPrinc = std::make_unique<TFenPrinc>(std::move(input), kAddress, reglages);
+            const WindowSettings& settings = {}) {
+    FenPrinc = std::make_unique<TFenPrinc>(std::move(input), kAddress, settings);
     FenPrinc->OnResultsShown = [this] { ++shown; };
     FenPrinc->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(FenPrinc.get()));
@@ -63,7 +63,7 @@ protected:
   void TearDown() override {
     if (FenPrinc) {
       FenPrinc->close();
-      FenPrinc->Arreter();
+      FenPrinc->Stop();
     }
   }
 
@@ -175,8 +175,8 @@ QStringList Texts(const TFenPrinc& w) {
   QStringList texts = {w.LabelApod->Caption(), w.ChoixApod->item(0)->text(), w.ChoixApod->toolTip(),
                        w.Courbe->toolTip(),    w.Frequences->toolTip(),     w.Note->toolTip(),
                        w.AfFreqInf->toolTip(), w.AfFreqSup->toolTip(),      w.AfFreqPrecise->toolTip(),
-                       w.LinkLabel->toolTip(),    w.Textes.TexteInexploitable, w.Textes.TexteRaies};
-  for (const QString& name : w.Textes.NomsNotes) {
+                       w.LinkLabel->toolTip(),    w.Texts.TexteInexploitable, w.Texts.TexteRaies};
+  for (const QString& name : w.Texts.NomsNotes) {
     texts << name;
   }
   return texts;
@@ -196,14 +196,14 @@ TEST_F(WindowTest, TheFlagsSwitchEveryTextAndTheNoteNamesBothWays) {
                                "Approximate frequencies of the signal : ", "C", "", "D", "", "E", "F", "", "G", "",
                                "A", "", "B"};
   EXPECT_EQ(Texts(w), french);
-  const std::int32_t height = w.Textes.HauteurNotes;
+  const std::int32_t height = w.Texts.HauteurNotes;
   EXPECT_GT(height, 0);
 
   const auto halfWidthsAreMeasured = [&] {
     for (int i = 0; i < 12; ++i) {
-      const QSize extent = w.Note->Surface().TextExtent(w.Textes.NomsNotes[i]);
-      EXPECT_EQ(w.Textes.DemiLargeursNotes[i], extent.width() / 2) << i;
-      EXPECT_EQ(w.Textes.DemiLargeursNotes[i] > 0, !w.Textes.NomsNotes[i].isEmpty()) << i;
+      const QSize extent = w.Note->Surface().TextExtent(w.Texts.NomsNotes[i]);
+      EXPECT_EQ(w.Texts.DemiLargeursNotes[i], extent.width() / 2) << i;
+      EXPECT_EQ(w.Texts.DemiLargeursNotes[i] > 0, !w.Texts.NomsNotes[i].isEmpty()) << i;
     }
   };
   halfWidthsAreMeasured();
@@ -216,14 +216,14 @@ TEST_F(WindowTest, TheFlagsSwitchEveryTextAndTheNoteNamesBothWays) {
     EXPECT_FALSE(w.BoutonFr->isChecked());
     EXPECT_EQ(Texts(w), english);
     halfWidthsAreMeasured();
-    EXPECT_EQ(w.Textes.HauteurNotes, height);
+    EXPECT_EQ(w.Texts.HauteurNotes, height);
   }
   for (int twice = 0; twice < 2; ++twice) {
     QTest::mouseClick(w.BoutonFr, Qt::LeftButton);
     EXPECT_TRUE(w.BoutonFr->isChecked());
     EXPECT_FALSE(w.BoutonEn->isChecked());
     EXPECT_EQ(Texts(w), french);
-    EXPECT_EQ(w.Textes.HauteurNotes, height);
+    EXPECT_EQ(w.Texts.HauteurNotes, height);
   }
   // The selection and the window function are the language's business of neither.
   EXPECT_EQ(w.ChoixApod->currentRow(), 0);
@@ -295,9 +295,9 @@ TEST_F(WindowTest, TheListAlwaysHighlightsTheWindowFunctionInUse) {
 }
 
 TEST_F(WindowTest, StartsWithTheChoicesItIsGivenAndReportsEveryNewOne) {
-  Show(std::make_unique<CaptureDevice>(nullptr), Reglages{true, 4, 442});
+  Show(std::make_unique<CaptureDevice>(nullptr), WindowSettings{true, 4, 442});
   std::vector<std::pair<bool, int>> choices;
-  FenPrinc->OnChoice = [&](const Reglages& r) { choices.emplace_back(r.English, r.Fenetrage); };
+  FenPrinc->OnChoice = [&](const WindowSettings& r) { choices.emplace_back(r.English, r.WindowFunction); };
   EXPECT_TRUE(FenPrinc->BoutonEn->isChecked());
   EXPECT_EQ(FenPrinc->LabelApod->Caption(), "Windowing");
   EXPECT_EQ(FenPrinc->NumFenetrage, 4);
@@ -348,32 +348,32 @@ TEST(Settings, ComeBackAsSavedAndADamagedFileIsToldOnceThenRewrittenWithTheChoic
   const std::string path = directory.File("config/tonvelle/tonvelle.conf");
   SettingsFile file(path);
   ::testing::internal::CaptureStderr();
-  const Reglages first = file.Load();
+  const WindowSettings first = file.Load();
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "no file yet is no damage";
   EXPECT_FALSE(first.English);
-  EXPECT_EQ(first.Fenetrage, 2);
-  EXPECT_EQ(first.Diapason, 440);
+  EXPECT_EQ(first.WindowFunction, 2);
+  EXPECT_EQ(first.A4, 440);
 
   file.SaveChanges(first, {true, 4, 441.5});
   EXPECT_EQ(ReadFile(path), "[General]\na4=441.5\nlanguage=en\nwindow=4\n");
-  const Reglages saved = file.Load();
+  const WindowSettings saved = file.Load();
   EXPECT_TRUE(saved.English);
-  EXPECT_EQ(saved.Fenetrage, 4);
-  EXPECT_EQ(saved.Diapason, 441.5);
+  EXPECT_EQ(saved.WindowFunction, 4);
+  EXPECT_EQ(saved.A4, 441.5);
 
   for (const char* damage : {"language=de\n", "[General]\nwindow=9\n", "[General]\na4=-1\n", "a4=441.123\n",
                              "[Other]\nwindow=1\n", "\x01\xff[[[=\n"}) {
     WriteBytes(path, std::vector<std::uint8_t>(damage, damage + std::strlen(damage)));
     SettingsFile fresh(path);  // a run that has chosen nothing yet
     ::testing::internal::CaptureStderr();
-    const Reglages ignored = fresh.Load();
+    const WindowSettings ignored = fresh.Load();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "tonvelle: " + path + ": damaged settings, ignored (the next choice rewrites them)\n")
         << damage;
-    EXPECT_EQ(ignored.Fenetrage, 2) << damage;
+    EXPECT_EQ(ignored.WindowFunction, 2) << damage;
     ::testing::internal::CaptureStderr();
     fresh.SaveChanges(ignored, {false, 3, 440});
-    EXPECT_EQ(fresh.Load().Fenetrage, 3) << damage;
+    EXPECT_EQ(fresh.Load().WindowFunction, 3) << damage;
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << damage;
     EXPECT_EQ(ReadFile(path), "[General]\nwindow=3\n") << damage;
   }
@@ -386,13 +386,13 @@ TEST(Settings, OnlyWhatWasChosenIsSavedMergedWithTheFileAsItIsNow) {
   const std::string path = directory.File("tonvelle.conf");
   SettingsFile a(path);
   SettingsFile b(path);
-  const Reglages startA = a.Load();
-  const Reglages startB = b.Load();
+  const WindowSettings startA = a.Load();
+  const WindowSettings startB = b.Load();
   a.SaveChanges(startA, {false, 4, 440});  // A chooses Blackman
   b.SaveChanges(startB, {true, 2, 440});   // B, which still shows Hanning, switches to English
   EXPECT_EQ(ReadFile(path), "[General]\nlanguage=en\nwindow=4\n");
 
-  const Reglages runInEnglish{true, 4, 440};  // as with --lang en
+  const WindowSettings runInEnglish{true, 4, 440};  // as with --lang en
   a.SaveChanges(runInEnglish, {true, 1, 440});
   EXPECT_EQ(ReadFile(path), "[General]\nlanguage=en\nwindow=1\n");
   std::remove(path.c_str());
@@ -401,7 +401,7 @@ TEST(Settings, OnlyWhatWasChosenIsSavedMergedWithTheFileAsItIsNow) {
 
   // Written by hand: spaces around "=", comments, no section.
   WriteBytes(path, std::vector<std::uint8_t>{'#', ' ', 'm', 'i', 'n', 'e', '\n', 'a', '4', ' ', '=', ' ', '4', '4', '2', '\n'});
-  EXPECT_EQ(SettingsFile(path).Load().Diapason, 442);
+  EXPECT_EQ(SettingsFile(path).Load().A4, 442);
   a.SaveChanges(startA, {false, 4, 440});
   EXPECT_EQ(ReadFile(path), "[General]\na4=442\nwindow=4\n");
 }
@@ -418,8 +418,8 @@ TEST(Settings, WhatIsNotARegularFileOrIsTooLargeIsLeftAsItIs) {
   std::filesystem::create_directories(directory.File("config"));
   std::filesystem::create_symlink(kept, linked);
   SettingsFile followed(linked);
-  const Reglages start = followed.Load();
-  EXPECT_EQ(start.Fenetrage, 1);
+  const WindowSettings start = followed.Load();
+  EXPECT_EQ(start.WindowFunction, 1);
   followed.SaveChanges(start, {false, 4, 440});
   EXPECT_TRUE(std::filesystem::is_symlink(linked));
   EXPECT_EQ(ReadFile(kept), "[General]\nwindow=4\n");
@@ -443,11 +443,11 @@ TEST(Settings, WhatIsNotARegularFileOrIsTooLargeIsLeftAsItIs) {
   for (const auto& [path, why] : cases) {
     SettingsFile file(path);
     ::testing::internal::CaptureStderr();
-    const Reglages first = file.Load();
+    const WindowSettings first = file.Load();
     file.SaveChanges(first, {true, 0, 440});
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "tonvelle: " + path + ": " + why + "; the choices of this run are not kept\n");
-    EXPECT_EQ(first.Fenetrage, 2);
+    EXPECT_EQ(first.WindowFunction, 2);
   }
   EXPECT_TRUE(std::filesystem::is_fifo(fifo));
   EXPECT_EQ(std::filesystem::file_size(large), 100u * 1024 * 1024);
@@ -463,7 +463,7 @@ TEST(Settings, AFileThatCannotBeReadOrWrittenIsToldOnceAndLeftAsItIs) {
   ::chmod(path.c_str(), 0);
   SettingsFile file(path);
   ::testing::internal::CaptureStderr();
-  const Reglages first = file.Load();
+  const WindowSettings first = file.Load();
   file.SaveChanges(first, {true, 0, 440});
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "tonvelle: " + path + ": cannot read the settings (Permission denied); the choices of this run are not kept\n");
@@ -474,7 +474,7 @@ TEST(Settings, AFileThatCannotBeReadOrWrittenIsToldOnceAndLeftAsItIs) {
   ::chmod(path.c_str(), 0400);
   SettingsFile frozen(path);
   ::testing::internal::CaptureStderr();
-  const Reglages kept = frozen.Load();
+  const WindowSettings kept = frozen.Load();
   frozen.SaveChanges(kept, {true, 1, 440});
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "tonvelle: " + path + ": cannot write the settings (Permission denied)\n");
@@ -538,7 +538,7 @@ TEST_F(WindowTest, AToneShowsItsNoteAndReadoutsAndTheBoxesKeepTheirPictures) {
   EXPECT_EQ(FenPrinc->AfFreqSup->Caption(), "F< 440.25");
   EXPECT_TRUE(FenPrinc->LabelFreq->Caption().startsWith(QString::fromUtf8("Fréquence approximatives des raies : ")));
   // A repaint shows the last picture drawn, not a blank box.
-  FenPrinc->Arreter();
+  FenPrinc->Stop();
   for (PaintBox* box : {FenPrinc->Courbe, FenPrinc->Frequences, FenPrinc->Note}) {
     box->repaint();
     EXPECT_EQ(box->grab().toImage().convertToFormat(QImage::Format_RGB32), box->Picture());
@@ -548,7 +548,7 @@ TEST_F(WindowTest, AToneShowsItsNoteAndReadoutsAndTheBoxesKeepTheirPictures) {
 TEST_F(WindowTest, ACalibratedTunerCentresItsOwnAAndReadsItsFrequency) {
   TemporaryDirectory directory;
   Show(std::make_unique<CaptureDevice>(std::make_unique<ReplaySource>(ToneFile(directory, 442))),
-       Reglages{false, 2, 442});
+       WindowSettings{false, 2, 442});
   WaitForBlocks(4);
   ASSERT_GE(shown, 4);
   EXPECT_EQ(FenPrinc->AfFreqPrecise->Caption(), "F= 442.00");
@@ -568,7 +568,7 @@ TEST_F(WindowTest, ClosingWhileBothThreadsRunEndsPromptlyAndNothingIsShownAfterw
     // A close that hangs fails the test by its time-out; how promptly it closes
     // is what scripts/measure-closes measures.
     FenPrinc->close();
-    FenPrinc->Arreter();
+    FenPrinc->Stop();
     const int before = shown;
     QTest::qWait(300);
     EXPECT_EQ(shown, before);

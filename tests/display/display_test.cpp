@@ -19,23 +19,23 @@ protected:
     for (QImage* picture : {&courbe_, &frequences_, &note_}) {
       picture->fill(qRgb(1, 2, 3));
     }
-    Textes.TexteInexploitable = "Unsable signal";
-    Textes.TexteRaies = "Approximate frequencies of the signal : ";
+    Texts.TexteInexploitable = "Unsable signal";
+    Texts.TexteRaies = "Approximate frequencies of the signal : ";
     const char* names[12] = {"C", "", "D", "", "E", "F", "", "G", "", "A", "", "B"};
     for (int i = 0; i < 12; ++i) {
-      Textes.NomsNotes[i] = names[i];
-      Textes.DemiLargeursNotes[i] = names[i][0] == '\0' ? 0 : 11;
+      Texts.NomsNotes[i] = names[i];
+      Texts.DemiLargeursNotes[i] = names[i][0] == '\0' ? 0 : 11;
     }
-    Textes.HauteurNotes = 37;
+    Texts.HauteurNotes = 37;
     noteCanvas_.Font = {QFont("Liberation Sans"), kWhite};
     noteCanvas_.Font.Face.setPixelSize(32);
     noteCanvas_.Font.Face.setBold(true);
-    vues = {{&courbeCanvas_, 801, 256}, {&frequencesCanvas_, 657, 177}, {&noteCanvas_, 617, 89},
+    views = {{&courbeCanvas_, 801, 256}, {&frequencesCanvas_, 657, 177}, {&noteCanvas_, 617, 89},
             [this](const QString& text) { LabelFreq = text; },
             [this](const QString& text) { AfFreqPrecise = text; },
             [this](const QString& text) { AfFreqInf = text; },
             [this](const QString& text) { AfFreqSup = text; },
-            &Textes};
+            &Texts};
   }
 
   QRgb Courbe(int x, int y) const { return courbe_.pixel(x, y) & 0xFFFFFF; }
@@ -70,9 +70,9 @@ protected:
 
   SampleBlock Echantillons{};
   PitchResults a{};
-  TextesAffichage Textes;
+  DisplayTexts Texts;
   QString LabelFreq, AfFreqPrecise, AfFreqInf, AfFreqSup;
-  VuesAffichage vues;
+  DisplayViews views;
 
 private:
   QImage courbe_{801, 256, QImage::Format_RGB32};
@@ -90,7 +90,7 @@ constexpr QRgb kRedPixel = kRed & 0xFFFFFF;
 
 TEST_F(DisplayTest, SilenceIsATraceOnRow127AboveTheBlueLineOnRow128) {
   Echantillons.fill(128);
-  AfficheSignal(vues, Echantillons);
+  AfficheSignal(views, Echantillons);
   for (int x = 0; x < 801; ++x) {
     EXPECT_EQ(Courbe(x, 127), x < 800 ? kWhitePixel : kBlackPixel) << x;
     EXPECT_EQ(Courbe(x, 128), kBluePixel) << x;
@@ -106,7 +106,7 @@ TEST_F(DisplayTest, EachValueHasItsRowAndSamplesPastTheBoxChangeNothing) {
   };
   for (const Row& row : {Row{0, 255}, Row{127, 128}, Row{255, 0}}) {
     Echantillons.fill(row.value);
-    AfficheSignal(vues, Echantillons);
+    AfficheSignal(views, Echantillons);
     for (int x = 0; x < 800; ++x) {
       ASSERT_EQ(Courbe(x, row.row), kWhitePixel) << int{row.value} << " " << x;
     }
@@ -117,7 +117,7 @@ TEST_F(DisplayTest, EachValueHasItsRowAndSamplesPastTheBoxChangeNothing) {
   for (int n = 801; n < kBlockSize; ++n) {
     Echantillons[n] = static_cast<std::uint8_t>(n);
   }
-  AfficheSignal(vues, Echantillons);
+  AfficheSignal(views, Echantillons);
   EXPECT_EQ(CourbePicture(), zeros);
 }
 
@@ -128,8 +128,8 @@ TEST_F(DisplayTest, AnUnusableBlockShowsWhiteBarsAndTheStatusTextAlone) {
   a.SpectreMax = 100;
   a.SignalExploitable = false;
   for (const char* text : {"Unsable signal", "Signal non exploitable"}) {
-    Textes.TexteInexploitable = QString::fromUtf8(text);
-    AfficheResultats(vues, a);
+    Texts.TexteInexploitable = QString::fromUtf8(text);
+    AfficheResultats(views, a);
     EXPECT_EQ(LabelFreq, QString::fromUtf8(text));
   }
   EXPECT_EQ(Bar(56), std::make_pair(168, kWhitePixel));
@@ -144,7 +144,7 @@ TEST_F(DisplayTest, AnAllZeroSpectrumDrawsNoBar) {
   a.Spectre.fill(0);
   a.SpectreMax = 0;
   a.SignalExploitable = false;
-  AfficheResultats(vues, a);
+  AfficheResultats(views, a);
   for (int x = 0; x < 657; ++x) {
     ASSERT_EQ(Bar(x).first, 0) << x;
   }
@@ -156,14 +156,14 @@ TEST_F(DisplayTest, HalfwayHeightsRoundToEven) {
   // out of 19 give heights of exactly 2.5 and 3.5.
   QImage low(657, 20, QImage::Format_RGB32);
   Canvas canvas(low, [] {});
-  vues.Frequences = {&canvas, 657, 20};
+  views.Frequences = {&canvas, 657, 20};
   a.Spectre.fill(0);
   a.Spectre[3] = 2.5;
   a.Spectre[4] = 3.5;
   a.Spectre[5] = 19;
   a.SpectreMax = 19;
   a.SignalExploitable = false;
-  AfficheResultats(vues, a);
+  AfficheResultats(views, a);
   const auto height = [&](int x) {
     int h = 0;
     while (h < 20 && (low.pixel(x, 19 - h) & 0xFFFFFF) == kWhitePixel) {
@@ -210,7 +210,7 @@ TEST_F(DisplayTest, LinesAreRedOverThreeColumnsAndListedInTheCaption) {
       analysis.Raies[analysis.NbRaies] = bin;
       analysis.PosRaies[analysis.NbRaies] = position;
     }
-    AfficheResultats(vues, analysis);
+    AfficheResultats(views, analysis);
     EXPECT_EQ(LabelFreq, row.caption);
     for (int x = 0; x < 657; ++x) {
       const bool red = std::find(row.redColumns.begin(), row.redColumns.end(), x) != row.redColumns.end();
@@ -261,7 +261,7 @@ TEST_F(DisplayTest, TheRulerSlidesUnderTheCentreLineAndTheReadoutsFollow) {
     a.Raies[1] = 56;
     a.PosRaies[1] = 56.32;
     a.CentsPrecis = row.cents;
-    AfficheResultats(vues, a);
+    AfficheResultats(views, a);
     const std::vector<int> ticks = TicksOnTopRow(NotePicture());
     EXPECT_EQ(ticks, row.ticks);
     // Long ticks reach row yL - 1 = 89 - 37 - 10 - 1 = 41, short ones yS - 1 = 20.
@@ -284,11 +284,11 @@ TEST_F(DisplayTest, TheRulerSlidesUnderTheCentreLineAndTheReadoutsFollow) {
 
 TEST_F(DisplayTest, AnUnusableBlockAfterAUsableOneLeavesTheRulerAndReadouts) {
   Lines({{56, 56.32}}).CentsPrecis = 12900;
-  AfficheResultats(vues, a);
+  AfficheResultats(views, a);
   const QImage ruler = NotePicture().copy();
   a.SignalExploitable = false;
   a.CentsPrecis = 5700;
-  AfficheResultats(vues, a);
+  AfficheResultats(views, a);
   EXPECT_EQ(NotePicture(), ruler);
   EXPECT_EQ(AfFreqPrecise, "F= 440.00");
   EXPECT_EQ(AfFreqInf, "F> 439.75");
