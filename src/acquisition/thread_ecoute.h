@@ -12,11 +12,12 @@
 
 namespace tonvelle {
 
-class Ecoute : public Thread {
+class Ecoute final : public Thread {
 public:
   // `timeout` bounds the wait for a buffer (5000 ms in the tuner).
   Ecoute(MainThread& mainThread, SampleHandOver& handOver, SoundInput& device,
          std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+  ~Ecoute() override { Stop(); }
 
 protected:
   void Execute() override;

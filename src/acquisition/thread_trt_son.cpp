@@ -6,12 +6,12 @@
 namespace tonvelle {
 
 TrtSon::TrtSon(MainThread& mainThread, SampleHandOver& handOver, const std::atomic<std::int32_t>& NumFenetrage,
-               DisplayRoutines routines, double diapason)
+               DisplayRoutines routines, double a4)
     : Thread(mainThread),
       handOver_(handOver),
       NumFenetrage_(NumFenetrage),
       routines_(std::move(routines)),
-      diapason_(diapason),
+      a4_(a4),
       analysis_(std::make_unique<PitchAnalysis>()) {}
 
 // The window function is read once a block, so that a choice made meanwhile
@@ -20,7 +20,7 @@ void TrtSon::Execute() {
   while (!Terminated()) {
     handOver_.AttendreEchantillons();
     Synchronize(routines_.AfficheSignal);
-    analysis_->AnalyserBloc(handOver_.Echantillons, NumFenetrage_.load(std::memory_order_relaxed), diapason_);
+    analysis_->AnalyserBloc(handOver_.Echantillons, NumFenetrage_.load(std::memory_order_relaxed), a4_);
     Synchronize(routines_.AfficheResultats);
   }
 }

@@ -21,11 +21,12 @@ struct DisplayRoutines {
   std::function<void()> AfficheResultats;  // shows the analysis results
 };
 
-class TrtSon : public Thread {
+class TrtSon final : public Thread {
 public:
-  // `diapason`: the frequency of A4 that the cents scale is tuned to.
+  // `a4`: the frequency of A4 that the cents scale is tuned to.
   TrtSon(MainThread& mainThread, SampleHandOver& handOver, const std::atomic<std::int32_t>& NumFenetrage,
-         DisplayRoutines routines, double diapason = kStandardA4);
+         DisplayRoutines routines, double a4 = kStandardA4);
+  ~TrtSon() override { Stop(); }
 
   // The analysis results, for the display routines.
   const PitchResults& Results() const { return analysis_->Results(); }
@@ -38,7 +39,7 @@ private:
   SampleHandOver& handOver_;
   const std::atomic<std::int32_t>& NumFenetrage_;
   DisplayRoutines routines_;
-  const double diapason_;
+  const double a4_;
   const std::unique_ptr<PitchAnalysis> analysis_;
 };
 

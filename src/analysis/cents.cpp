@@ -78,8 +78,8 @@ void PitchAnalysis::ProbeByRotation(const std::array<double, kProbes>& angularFr
 // unless another comes within rounding of it: such contenders, and only they,
 // are measured again by the direct form, which settles the choice exactly as
 // it would have been settled probe by probe.
-void PitchAnalysis::CalculerCents(double diapason) {
-  A4 = diapason;
+void PitchAnalysis::CalculerCents(double a4) {
+  A4 = a4;
   const double f1 = PosRaies[1] * kSampleRate / kBlockSize;
   const auto CentsApprox = static_cast<std::int32_t>(std::floor(CentsOfFrequency(f1, A4)));
 
@@ -114,20 +114,20 @@ void PitchAnalysis::CalculerCents(double diapason) {
 }
 
 const PitchResults& PitchAnalysis::AnalyserBloc(const SampleBlock& echantillons, std::int32_t numFenetrage,
-                                                double diapason) {
+                                                double a4) {
   CalculerSpectre(echantillons, numFenetrage);
   ChercherRaies();
   if (SignalExploitable) {
-    CalculerCents(diapason);
+    CalculerCents(a4);
   }
   return *this;
 }
 
 std::int32_t PitchAnalysis::SearchCents(const std::array<double, kBlockSize>& signalFenetre, double posRaie,
-                                          double diapason) {
+                                          double a4) {
   SignalFenetre_ = signalFenetre;
   PosRaies[1] = posRaie;
-  CalculerCents(diapason);
+  CalculerCents(a4);
   return CentsPrecis;
 }
 

@@ -49,16 +49,16 @@ public:
   PitchAnalysis();  // prepares the tables (PreparerTables)
 
   // The per-block entry: spectrum, lines and verdict, and the pitch of a usable
-  // block on a cents scale whose A4 is `diapason` hertz. `numFenetrage` is the
+  // block on a cents scale whose A4 is `a4` hertz. `numFenetrage` is the
   // window function's index (std::out_of_range outside 0..kWindowCount - 1).
   const PitchResults& AnalyserBloc(const SampleBlock& echantillons, std::int32_t numFenetrage,
-                                   double diapason = kStandardA4);
+                                   double a4 = kStandardA4);
   const PitchResults& Results() const { return *this; }
 
   // The steps of AnalyserBloc, each on what the step before left.
   void CalculerSpectre(const SampleBlock& echantillons, std::int32_t numFenetrage);
   void ChercherRaies();
-  void CalculerCents(double diapason);
+  void CalculerCents(double a4);
 
   // The tables and the windowed block of the last spectrum, for those who check them.
   const std::array<std::int32_t, kBlockSize>& InversionBits() const { return InversionBits_; }
@@ -71,7 +71,7 @@ public:
   // fine search alone, on a windowed block and a lowest line of the caller's
   // choosing: what no sound gives, for the checks of their choices.
   const PitchResults& ChercherRaies(const std::array<double, kBlockSize>& spectre, double spectreMax);
-  std::int32_t SearchCents(const std::array<double, kBlockSize>& signalFenetre, double posRaie, double diapason);
+  std::int32_t SearchCents(const std::array<double, kBlockSize>& signalFenetre, double posRaie, double a4);
 
 private:
   void PreparerTables();

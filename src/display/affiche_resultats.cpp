@@ -73,8 +73,8 @@ void DrawTick(Canvas& canvas, const DisplayTexts& texts, int i, int x, int yN, i
   }
 }
 
-QString Readout(const char* prefix, std::int64_t cents, double diapason) {
-  return prefix + QString::fromStdString(FormatFixed(ReadoutFrequency(cents, diapason), 2, 7));
+QString Readout(const char* prefix, std::int64_t cents, double a4) {
+  return prefix + QString::fromStdString(FormatFixed(ReadoutFrequency(cents, a4), 2, 7));
 }
 
 void DrawRuler(const DisplayViews& views, std::int32_t CentsPrecis, double A4) {

@@ -1,14 +1,13 @@
 // Starting and stopping a worker thread.
 #include "platform/thread.h"
 
+#include <exception>
+
 namespace tonvelle {
 
 Thread::~Thread() {
-  // Owners stop the thread before it goes away; should one forget, the thread is
-  // at least asked to end and joined rather than left running.
   if (thread_.joinable()) {
-    terminated_ = true;
-    thread_.join();
+    std::terminate();  // a class that derives from Thread did not stop it
   }
 }
 
@@ -25,6 +24,11 @@ void Thread::WaitFor() {
   if (thread_.joinable()) {
     thread_.join();
   }
+}
+
+void Thread::Stop() {
+  Terminate();
+  WaitFor();
 }
 
 }  // namespace tonvelle

@@ -14,7 +14,9 @@ namespace tonvelle {
 class Thread {
 public:
   explicit Thread(MainThread& mainThread) : mainThread_(mainThread) {}
-  // The owner stops the thread (Terminate, then WaitFor) before it goes away.
+  // Execute uses the members of the class that derives from Thread, which are
+  // gone by the time this runs: each such class is final and stops the thread
+  // in its own destructor (Stop). A thread still running here ends the program.
   virtual ~Thread();
   Thread(const Thread&) = delete;
   Thread& operator=(const Thread&) = delete;
@@ -25,6 +27,8 @@ public:
   void Terminate();
   // Waits until Execute has returned.
   void WaitFor();
+  // Terminate, then WaitFor.
+  void Stop();
 
   bool Terminated() const { return terminated_.load(); }
 

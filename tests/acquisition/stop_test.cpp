@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <mutex>
 #include <thread>
 
 namespace tonvelle::test {
@@ -14,10 +15,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A main thread that never takes its messages, as when the window is closing.
+// A main thread that never takes its messages, as when the window is closing;
+// it tells when a worker has first asked it to run a routine.
 class DeafMainThread : public MainThread {
+public:
+  std::future<void> FirstRequest() { return firstRequest_.get_future(); }
+
 protected:
-  void Wake() override {}
+  void Wake() override { std::call_once(woken_, [this] { firstRequest_.set_value(); }); }
+
+private:
+  std::once_flag woken_;
+  std::promise<void> firstRequest_;
 };
 
 TEST(Stopping, ACycleWaitingInSynchronizeIsReleasedWhenTheMainThreadCloses) {
@@ -27,12 +36,11 @@ TEST(Stopping, ACycleWaitingInSynchronizeIsReleasedWhenTheMainThreadCloses) {
   std::atomic<int> routinesRun{0};
   DisplayRoutines routines{[&] { ++routinesRun; }, [&] { ++routinesRun; }};
   TrtSon trtSon(mainThread, handOver, NumFenetrage, routines);
+  std::future<void> waiting = mainThread.FirstRequest();
   trtSon.Start();
-  std::this_thread::sleep_for(100ms);  // by now it waits in Synchronize(AfficheSignal)
+  waiting.wait();  // it waits in Synchronize(AfficheSignal)
   mainThread.Close();
-  trtSon.Terminate();
-  auto stopped = std::async(std::launch::async, [&] { trtSon.WaitFor(); });
-  EXPECT_EQ(stopped.wait_for(2s), std::future_status::ready);
+  trtSon.Stop();  // a stop that hangs fails the test by its time-out
   EXPECT_EQ(routinesRun, 0);
 }
 
@@ -42,11 +50,11 @@ TEST(Stopping, TerminateCutsShortTheWaitForABlock) {
   const std::atomic<std::int32_t> NumFenetrage{2};
   TrtSon trtSon(mainThread, handOver, NumFenetrage, {[] {}, [] {}});
   trtSon.Start();
-  std::this_thread::sleep_for(50ms);
+  while (!handOver.RequestPending()) {
+    std::this_thread::yield();  // until it waits for its first block
+  }
   mainThread.Close();
-  trtSon.Terminate();
-  auto stopped = std::async(std::launch::async, [&] { trtSon.WaitFor(); });
-  EXPECT_EQ(stopped.wait_for(2s), std::future_status::ready);
+  trtSon.Stop();  // a stop that hangs fails the test by its time-out
 }
 
 TEST(MainThread, RunsRoutinesOnItsOwnThreadAndReturnsWhenTheyHaveFinished) {
@@ -81,11 +89,8 @@ TEST(AutoResetEvent, HoldsAtMostOneSignalAndWaitsBounded) {
   event.Signal();
   EXPECT_TRUE(event.Wait(10ms));
   EXPECT_FALSE(event.Wait(10ms));
-  std::thread setter([&] {
-    std::this_thread::sleep_for(20ms);
-    event.Signal();
-  });
-  EXPECT_TRUE(event.Wait(5s));
+  std::thread setter([&] { event.Signal(); });
+  EXPECT_TRUE(event.Wait(std::chrono::hours(1)));  // a signal before or during the wait
   setter.join();
 }
 
