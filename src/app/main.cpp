@@ -125,9 +125,6 @@ int main(int argc, char** argv) {
   WindowSettings chosen = saved;
   if (options.a4) {
     chosen.A4 = *options.a4;
-    if (remembers) {
-      settings.SaveChanges(saved, chosen);
-    }
   }
   if (options.english) {
     chosen.English = *options.english;
@@ -141,8 +138,8 @@ int main(int argc, char** argv) {
   }
   TFenPrinc& FenPrinc = *window;
   if (remembers) {
-    // Only what the player chooses is saved: a language given for this run
-    // stays out of the file until the player picks one.
+    // Only what the player chooses in the window is saved: a language or a
+    // calibration given for this run stays out of the file.
     FenPrinc.OnChoice = [&settings, inForce = chosen](const WindowSettings& choices) mutable {
       settings.SaveChanges(inForce, choices);
       inForce = choices;

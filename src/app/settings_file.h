@@ -1,6 +1,6 @@
 // The settings the window keeps from one run to the next, in an INI file of the
 // XDG config directory: the language and the window function the player last
-// chose, and the calibration last given on the command line.
+// chose, and a calibration, which the command line gives for one run only.
 #pragma once
 
 #include "app/fen_princ.h"

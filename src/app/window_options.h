@@ -15,7 +15,7 @@ struct WindowOptions {
   std::string screenshot;  // write a picture of the window here and exit
   long long blocks = 8;    // blocks to show before the picture is taken
   std::optional<bool> english;  // the language for this run; otherwise the one last chosen
-  std::optional<double> a4;     // the calibration, kept for the next runs; otherwise the one last given
+  std::optional<double> a4;     // the calibration for this run; otherwise the one in the settings
   bool help = false;
   bool version = false;
 };

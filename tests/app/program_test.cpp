@@ -118,7 +118,9 @@ TEST(TunerProgram, APictureGoesUnderItsNameByteForByteAndAFailedOneIsToldInOneLi
   EXPECT_EQ(run.err, "tonvelle: " + fifo + ": cannot write the picture (not a regular file)\n");
 }
 
-TEST(TunerProgram, ADamagedSettingsFileIsToldOnceAndTheCalibrationGivenIsKept) {
+// A calibration given on the command line is for that run only: the next plain
+// start is not left tuned to it.
+TEST(TunerProgram, ADamagedSettingsFileIsToldOnceAndACalibrationGivenForTheRunIsNotWritten) {
   TemporaryDirectory directory;
   const std::string tone = ToneFile(directory);
   const std::string config = directory.File("config");
@@ -131,7 +133,7 @@ TEST(TunerProgram, ADamagedSettingsFileIsToldOnceAndTheCalibrationGivenIsKept) {
   tuner.Signal(SIGTERM);
   EXPECT_EQ(tuner.Wait(5), 0);
   EXPECT_EQ(ReadFile(directory.File("err")), "tonvelle: " + settings + ": damaged settings, ignored (the next choice rewrites them)\n");
-  EXPECT_EQ(ReadFile(settings), "[General]\na4=442\n");
+  EXPECT_EQ(ReadFile(settings), "window=7\n");
 }
 
 TEST(TunerProgram, ASettingsFileThatLinksToAFifoNeitherBlocksTheStartNorIsReplaced) {
