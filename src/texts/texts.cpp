@@ -51,8 +51,8 @@ constexpr std::array<AccessibleText, kControlCount> kFrenchAccessible{{
     {"Fréquence supérieure", "La fréquence un cent plus haut que la note jouée"},
     {"Droits d'auteur", "Le titulaire des droits"},
     {"Version", "La version de l'accordeur"},
-    {"Français", "Tous les texts en français (Alt+F)"},
-    {"Anglais", "Tous les texts en anglais (Alt+E)"},
+    {"Français", "Tous les textes en français (Alt+F)"},
+    {"Anglais", "Tous les textes en anglais (Alt+E)"},
 }};
 
 constexpr std::array<AccessibleText, kControlCount> kEnglishAccessible{{

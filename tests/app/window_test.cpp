@@ -312,10 +312,11 @@ TEST_F(WindowTest, StartsWithTheChoicesItIsGivenAndReportsEveryNewOne) {
 
 TEST_F(WindowTest, EveryControlHasAnAccessibleNameAndDescriptionInTheLanguageShown) {
   Show();
-  const QWidget* controls[] = {FenPrinc->Courbe,        FenPrinc->Frequences, FenPrinc->LabelFreq, FenPrinc->ChoixApod,
-                               FenPrinc->LabelApod,     FenPrinc->Note,       FenPrinc->LinkLabel,    FenPrinc->AfFreqInf,
-                               FenPrinc->AfFreqPrecise, FenPrinc->AfFreqSup,  FenPrinc->CopyrightLabel,    FenPrinc->VersionLabel,
-                               FenPrinc->BoutonFr,      FenPrinc->BoutonEn};
+  const QWidget* controls[] = {FenPrinc->Courbe,         FenPrinc->Frequences,   FenPrinc->LabelFreq,
+                               FenPrinc->ChoixApod,      FenPrinc->LabelApod,    FenPrinc->Note,
+                               FenPrinc->LinkLabel,      FenPrinc->AfFreqInf,    FenPrinc->AfFreqPrecise,
+                               FenPrinc->AfFreqSup,      FenPrinc->CopyrightLabel, FenPrinc->VersionLabel,
+                               FenPrinc->BoutonFr,       FenPrinc->BoutonEn};
   QStringList french;
   for (const QWidget* control : controls) {
     EXPECT_FALSE(control->accessibleName().isEmpty());
@@ -323,6 +324,7 @@ TEST_F(WindowTest, EveryControlHasAnAccessibleNameAndDescriptionInTheLanguageSho
     french << control->accessibleName();
   }
   EXPECT_EQ(FenPrinc->ChoixApod->accessibleName(), QString::fromUtf8("Fonction de fenêtrage"));
+  EXPECT_EQ(FenPrinc->BoutonFr->accessibleDescription(), QString::fromUtf8("Tous les textes en français (Alt+F)"));
   FenPrinc->ChangeLangue(true);
   EXPECT_EQ(FenPrinc->ChoixApod->accessibleName(), "Windowing function");
   EXPECT_EQ(FenPrinc->BoutonEn->accessibleName(), "English");

@@ -15,7 +15,8 @@ bool Installed(const std::string& program) {
 }
 
 // logind is found through /run/systemd; an empty file system over it in a mount
-// namespace of the test's own hides it from the server alone.
+// namespace of the test's own hides it from the server alone (where there is
+// no /run/systemd, there is no logind to hide).
 TEST(PrivateSoundServer, PipeWireComesUpWithoutLogind) {
   if (!Installed("pipewire-pulse") || !Installed("wireplumber")) {
     GTEST_SKIP() << "PipeWire's pulse server is not installed";
@@ -24,7 +25,9 @@ TEST(PrivateSoundServer, PipeWireComesUpWithoutLogind) {
     GTEST_SKIP() << "no mount namespace can be made here";
   }
   const ProgramRun run = RunProgram(
-      "unshare", {"-m", "sh", "-c", "mount -t tmpfs none /run/systemd && TONVELLE_TEST_SOUND_SERVER=pipewire exec \"$0\"",
+      "unshare", {"-m", "sh", "-c",
+                  "{ [ ! -d /run/systemd ] || mount -t tmpfs none /run/systemd; } && "
+                  "TONVELLE_TEST_SOUND_SERVER=pipewire exec \"$0\"",
                   TONVELLE_PRIVATE_SOUND_SERVER});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("private sound server: PipeWire (with WirePlumber and pipewire-pulse)\n"), std::string::npos)
