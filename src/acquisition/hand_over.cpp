@@ -1,50 +1,28 @@
-// The two sides of the hand-over. A mutex keeps the writer of the block and its
-// readers apart in every case, the late answer to a timed-out request included;
-// the event wakes the analysis side.
+// Both sides of the hand-over work under one lock: the capture copies into the
+// block asked for while the analysis waits for it, and never otherwise.
 #include "acquisition/hand_over.h"
-
-#include <algorithm>
 
 namespace tonvelle {
 
-void SampleHandOver::AttendreEchantillons() {
-  {
-    const std::lock_guard lock(mutex_);
-    if (lateBlockPresent_) {
-      // The answer to the previous, timed-out request came meanwhile: this cycle
-      // works on it without waiting, and its signal is consumed with it.
-      Echantillons = lateBlock_;
-      blocCapture_ = lateBlockCaptured_;
-      lateBlockPresent_ = false;
-      EvEchantillons.Wait(std::chrono::milliseconds(0));
-      return;
-    }
-    DemandeEchantillons = true;
-    analysisWaiting_ = true;
-  }
-  EvEchantillons.Wait(timeout_);
-  const std::lock_guard lock(mutex_);
-  analysisWaiting_ = false;
-  if (DemandeEchantillons) {
-    blocCapture_ = false;  // no answer: the block stays as it was
-  } else {
-    // Answered, perhaps just after the wait ran out: its signal must not wake
-    // the next request before its own block.
-    EvEchantillons.Wait(std::chrono::milliseconds(0));
-  }
+bool SampleHandOver::AttendreEchantillons(SampleBlock& Echantillons, std::chrono::milliseconds timeout,
+                                          std::stop_token stop) {
+  std::unique_lock lock(mutex_);
+  DemandeEchantillons = &Echantillons;
+  const bool came = handedOver_.wait_for(lock, stop, timeout, [this] { return DemandeEchantillons == nullptr; });
+  DemandeEchantillons = nullptr;
+  return came;
 }
 
-void SampleHandOver::FournirEchantillons(const std::uint8_t* Tampon, bool captured) {
-  const std::lock_guard lock(mutex_);
-  if (!DemandeEchantillons) {
-    return;
+void SampleHandOver::FournirEchantillons(const SampleBlock& Tampon) {
+  {
+    const std::lock_guard lock(mutex_);
+    if (DemandeEchantillons == nullptr) {
+      return;
+    }
+    *DemandeEchantillons = Tampon;
+    DemandeEchantillons = nullptr;
   }
-  SampleBlock& destination = analysisWaiting_ ? Echantillons : lateBlock_;
-  std::copy_n(Tampon, destination.size(), destination.begin());
-  (analysisWaiting_ ? blocCapture_ : lateBlockCaptured_) = captured;
-  lateBlockPresent_ = !analysisWaiting_;
-  DemandeEchantillons = false;
-  EvEchantillons.Signal();
+  handedOver_.notify_one();
 }
 
 }  // namespace tonvelle

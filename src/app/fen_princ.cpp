@@ -39,12 +39,13 @@ QToolButton* FlagButton(QWidget* parent, const QRect& geometry, const QPixmap& g
 
 }  // namespace
 
-TFenPrinc::TFenPrinc(std::unique_ptr<SoundInput> input, const QString& webAddress, const WindowSettings& settings)
+TFenPrinc::TFenPrinc(std::unique_ptr<SoundSource> source, const QString& webAddress, const WindowSettings& settings)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint),
-      input_(std::move(input)),
       webAddress_(webAddress),
-      settings_(settings) {
+      settings_(settings),
+      latest_([this] { QMetaObject::invokeMethod(this, [this] { ShowLatest(); }, Qt::QueuedConnection); }),
+      tuner_(std::move(source), latest_, {settings.WindowFunction, settings.A4}) {
   setWindowTitle("Tonvelle");
   setWindowIcon(TunerIcon());
   setFixedSize(883, 664);
@@ -153,25 +154,27 @@ void TFenPrinc::StartOnFirstShow() {
     ChoixApod->setCurrentRow(NumFenetrage);
   }
   ChoixApod->setFocus();
-  handOver_ = std::make_unique<SampleHandOver>();
+  tuner_.Start();
+}
 
-  TacheEcoute = std::make_unique<Ecoute>(mainThread_, *handOver_, *input_);
-  TacheEcoute->Start();
-  DisplayRoutines routines;
-  routines.AfficheSignal = [this] { AfficheSignal(views_, handOver_->Echantillons); };
-  routines.AfficheResultats = [this] {
-    AfficheResultats(views_, TacheTrtSon->Results());
-    if (OnResultsShown) {
-      OnResultsShown();
-    }
-  };
-  TacheTrtSon = std::make_unique<TrtSon>(mainThread_, *handOver_, NumFenetrage, routines, settings_.A4);
-  TacheTrtSon->Start();
+// The block is drawn before its results are shown, in one turn of the event
+// loop, so no picture ever mixes two blocks' results.
+void TFenPrinc::ShowLatest() {
+  const std::shared_ptr<const AnalysedBlock> block = latest_.Take();
+  if (block == nullptr) {
+    return;
+  }
+  AfficheSignal(views_, block->Echantillons);
+  AfficheResultats(views_, block->results);
+  if (OnResultsShown) {
+    OnResultsShown();
+  }
 }
 
 void TFenPrinc::ChoixApodClick() {
   if (ChoixApod->currentRow() >= 0) {
     NumFenetrage = ChoixApod->currentRow();
+    tuner_.SetWindowFunction(NumFenetrage);
     ChoiceMade();
   }
 }
@@ -245,25 +248,15 @@ void TFenPrinc::ChangeLangue(bool English) {
 }
 
 void TFenPrinc::closeEvent(QCloseEvent* event) {
-  RequestStop();
+  Stop();
   QWidget::closeEvent(event);
 }
 
-void TFenPrinc::RequestStop() {
-  // The main thread stops taking routines, which also frees a cycle that waits
-  // in Synchronize, and both workers are asked to end; nothing waits here.
-  mainThread_.Close();
-  for (Thread* worker : Workers()) {
-    worker->Terminate();
-  }
-}
-
+// Every wait of the engine can be cut short, so this returns at once, whatever
+// the sound server is doing.
 void TFenPrinc::Stop() {
-  RequestStop();
-  // The capture thread gives the sound input back on its way out.
-  for (Thread* worker : Workers()) {
-    worker->WaitFor();
-  }
+  latest_.Close();
+  tuner_.Stop();
 }
 
 // The names and descriptions that screen readers give the controls, in the language shown.
@@ -276,17 +269,6 @@ void TFenPrinc::NameControls(Language language) {
     controls[i]->setAccessibleName(Text(texts[i].name));
     controls[i]->setAccessibleDescription(Text(texts[i].description));
   }
-}
-
-std::vector<Thread*> TFenPrinc::Workers() const {
-  std::vector<Thread*> taches;
-  if (TacheEcoute) {
-    taches.push_back(TacheEcoute.get());
-  }
-  if (TacheTrtSon) {
-    taches.push_back(TacheTrtSon.get());
-  }
-  return taches;
 }
 
 }  // namespace tonvelle

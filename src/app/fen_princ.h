@@ -3,16 +3,14 @@
 // of the two flags, the language switch, and the orderly end of the run.
 #pragma once
 
-#include "acquisition/hand_over.h"
-#include "acquisition/thread_ecoute.h"
-#include "acquisition/thread_trt_son.h"
+#include "acquisition/latest_block.h"
+#include "acquisition/tuner.h"
 #include "app/label.h"
 #include "app/paint_box.h"
-#include "app/qt_main_thread.h"
 #include "analysis/cents_scale.h"
 #include "analysis/window_functions.h"
 #include "display/views.h"
-#include "platform/sound_input.h"
+#include "platform/sound_source.h"
 #include "texts/texts.h"
 
 #include <QButtonGroup>
@@ -20,10 +18,8 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <vector>
 
 namespace tonvelle {
 
@@ -38,8 +34,9 @@ struct WindowSettings {
 
 class TFenPrinc : public QWidget {
 public:
-  // The window listens to `input`; `webAddress` is the maker's web address.
-  TFenPrinc(std::unique_ptr<SoundInput> input, const QString& webAddress, const WindowSettings& settings = {});
+  // The window listens to `source` (none: no sound) from its first show;
+  // `webAddress` is the maker's web address.
+  TFenPrinc(std::unique_ptr<SoundSource> source, const QString& webAddress, const WindowSettings& settings = {});
   ~TFenPrinc() override;
 
   // The controls, in declaration order.
@@ -60,8 +57,8 @@ public:
 
   // The texts of the current language, read by the display.
   DisplayTexts Texts;
-  // The window function, read by the analysis once per block.
-  std::atomic<std::int32_t> NumFenetrage{0};
+  // The window function of the list, which the engine analyses the next block with.
+  std::int32_t NumFenetrage = 0;
 
   void ChangeLangue(bool English);
 
@@ -72,9 +69,8 @@ public:
   // choices now in force; for the settings that the next run starts with.
   std::function<void(const WindowSettings&)> OnChoice;
 
-  // Stops both worker threads and waits for them, which releases the sound input;
-  // no display routine runs afterwards. Closing the window asks for the stop
-  // without waiting; the program entry then waits. It may be called more than once.
+  // Stops the engine, which releases the sound input; no block is shown
+  // afterwards. Closing the window stops it too; it may be called more than once.
   void Stop();
 
 protected:
@@ -92,19 +88,17 @@ private:
   void OpenWebAddress();
   void BoutonEnClick();
   void BoutonFrClick();
-  void RequestStop();
-  std::vector<Thread*> Workers() const;
+  // Draws the latest analysed block, then its results, as the display routines do.
+  void ShowLatest();
 
-  std::unique_ptr<SoundInput> input_;
   QString webAddress_;
   WindowSettings settings_;
   bool shown_ = false;
   QButtonGroup* flagGroup_;
   DisplayViews views_;
-  QtMainThread mainThread_;
-  std::unique_ptr<SampleHandOver> handOver_;
-  std::unique_ptr<Ecoute> TacheEcoute;
-  std::unique_ptr<TrtSon> TacheTrtSon;
+  // Each analysed block comes into Qt's loop as a queued call; the engine never waits for it.
+  LatestBlock latest_;
+  Tuner tuner_;
 };
 
 }  // namespace tonvelle

@@ -5,7 +5,6 @@
 #include "app/pictures.h"
 #include "app/settings_file.h"
 #include "app/window_options.h"
-#include "platform/capture_device.h"
 #include "platform/print_text.h"
 #include "platform/pulse_source.h"
 #include "platform/qt_remarks.h"
@@ -22,7 +21,6 @@
 #include <fcntl.h>
 #include <iostream>
 #include <memory>
-#include <system_error>
 #include <unistd.h>
 
 namespace tonvelle {
@@ -41,11 +39,11 @@ void CloseOnStopSignals(QWidget& window) {
   });
 }
 
-std::unique_ptr<SoundInput> SoundInputFor(const WindowOptions& options) {
+std::unique_ptr<SoundSource> SoundSourceFor(const WindowOptions& options) {
   if (!options.input.empty()) {
-    return std::make_unique<CaptureDevice>(std::make_unique<ReplaySource>(options.input));
+    return std::make_unique<ReplaySource>(options.input);
   }
-  return std::make_unique<CaptureDevice>(std::make_unique<PulseSource>(options.device));
+  return std::make_unique<PulseSource>(options.device);
 }
 
 // Writes the picture of the window's client area once `blocks` blocks have been
@@ -129,14 +127,7 @@ int main(int argc, char** argv) {
   if (options.english) {
     chosen.English = *options.english;
   }
-  std::unique_ptr<TFenPrinc> window;
-  try {
-    window = std::make_unique<TFenPrinc>(SoundInputFor(options), QString::fromUtf8(TONVELLE_WEB_ADDRESS), chosen);
-  } catch (const std::system_error& error) {
-    std::cerr << "tonvelle: " << error.what() << "\n";
-    return 1;
-  }
-  TFenPrinc& FenPrinc = *window;
+  TFenPrinc FenPrinc(SoundSourceFor(options), QString::fromUtf8(TONVELLE_WEB_ADDRESS), chosen);
   if (remembers) {
     // Only what the player chooses in the window is saved: a language or a
     // calibration given for this run stays out of the file.
@@ -152,8 +143,6 @@ int main(int argc, char** argv) {
   }
   FenPrinc.show();
   QApplication::exec();
-  // Every wait of the sound input can be cut short: the threads end at once,
-  // whatever the server is doing.
   FenPrinc.Stop();
 
   if (!pictureFailure.empty()) {

@@ -30,7 +30,7 @@ public:
 private:
   // Fills `count` samples, starting the recording over at its end; false if,
   // from one start to its end, it held less than one block (a file truncated
-  // while it is replayed), which the capture device then tries again in a while.
+  // while it is replayed), which the capture then tries again in a while.
   bool ReadLooping(std::uint8_t* samples, std::size_t count, std::string& reason);
 
   std::string path_;

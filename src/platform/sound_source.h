@@ -1,4 +1,4 @@
-// Where a capture device takes its sound from: a sound server, a recording
+// Where the engine takes its sound from: a sound server, a recording
 // played at real-time pace, and so on.
 #pragma once
 
@@ -19,9 +19,9 @@ public:
   virtual bool Capture(std::uint8_t* samples, std::size_t count, std::string& reason) = 0;
   virtual void Disconnect() = 0;
   // From another thread: cuts short a wait of Connect's or Capture's, and every
-  // one after it until Resume, so that the device can stop.
+  // one after it until Resume, so that the capture can stop.
   virtual void Interrupt() {}
-  // Lets waits run again after an Interrupt, for a device started once more;
+  // Lets waits run again after an Interrupt, for a capture started once more;
   // called while no other thread uses the source.
   virtual void Resume() {}
   // The name by which messages refer to the input.

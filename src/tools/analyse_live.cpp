@@ -1,10 +1,7 @@
-// tonvelle-analyse --live: the capture thread, the hand-over and the analysis
-// cycle run as in the window program, on a plain main loop; the result routine
-// prints one line per analysed block.
-#include "acquisition/hand_over.h"
-#include "acquisition/thread_ecoute.h"
-#include "acquisition/thread_trt_son.h"
-#include "platform/capture_device.h"
+// tonvelle-analyse --live: the engine runs as in the window program, and this
+// thread prints one line per analysed block that it takes from it.
+#include "acquisition/latest_block.h"
+#include "acquisition/tuner.h"
 #include "platform/pulse_source.h"
 #include "platform/stop_signals.h"
 #include "tools/block_report.h"
@@ -13,17 +10,15 @@
 #include "tools/stop_watcher.h"
 
 #include <algorithm>
-#include <functional>
 #include <iostream>
 #include <optional>
-#include <thread>
 
 namespace tonvelle {
 
 namespace {
 
 // For a named source: whether the server lacks it. A server that cannot be
-// asked is no answer: the capture device says so and keeps trying.
+// asked is no answer: the engine says so and keeps trying.
 bool ServerLacks(PulseSourceList& sources, const std::string& name) {
   try {
     const auto listed = sources.List();
@@ -37,54 +32,36 @@ bool ServerLacks(PulseSourceList& sources, const std::string& name) {
 
 namespace {
 
-// The blocks of the live input, one result line each, until the main thread is
-// stopped (by a stop signal, or after options.blocks), counted in `summary`;
-// the exit status.
+// The blocks of the live input, one result line each, until `latest` is closed
+// (by a stop signal) or after options.blocks, counted in `summary`; the exit status.
 int AnalyseBlocks(const AnalyseOptions& options, const ReportLayout& layout, ResultOutput& output,
-                  LoopMainThread& mainThread, RunSummary& summary) {
-  SampleHandOver handOver;
-  const std::atomic<std::int32_t> NumFenetrage{options.window};
-  CaptureDevice device(std::make_unique<PulseSource>(options.device));
-  int status = 0;
+                  LatestBlock& latest, RunSummary& summary) {
+  Tuner tuner(std::make_unique<PulseSource>(options.device), latest, {options.window, options.a4});
+  tuner.Start();
   long long blocks = 0;
-  const TrtSon* cycle = nullptr;
-  DisplayRoutines routines;
-  routines.AfficheSignal = [] {};
-  routines.AfficheResultats = [&] {
-    // Only sound that was captured is reported: while none comes, the cycle
+  while (const std::shared_ptr<const AnalysedBlock> block = latest.WaitAndTake()) {
+    // Only sound that was captured is reported: while none comes, the engine
     // goes on with silent blocks, whose "levels" would be invented.
-    if (!handOver.BlockWasCaptured()) {
-      return;
+    if (!block->captured) {
+      continue;
     }
-    const BlockResult result = ResultOf(blocks, cycle->Results(), handOver.Echantillons, options.language);
+    const BlockResult result = ResultOf(blocks, block->results, block->Echantillons, options.language);
     summary.blocks = blocks + 1;
     summary.usable += result.usable;
     if (!output.Write(FormatResult(result, layout, "", blocks == 0))) {
-      status = output.Stopped() ? status : 1;
-      mainThread.Stop();
+      return output.Stopped() ? 0 : 1;
     }
     if (++blocks == options.blocks) {
-      mainThread.Stop();
+      break;
     }
-  };
-
-  Ecoute ecoute(mainThread, handOver, device);
-  TrtSon trtSon(mainThread, handOver, NumFenetrage, routines, options.a4);
-  cycle = &trtSon;
-  ecoute.Start();
-  trtSon.Start();
-  mainThread.Run();
-  ecoute.Terminate();
-  trtSon.Terminate();
-  ecoute.WaitFor();
-  trtSon.WaitFor();
-  return status;
+  }
+  return 0;
 }
 
 }  // namespace
 
 int AnalyseLive(const AnalyseOptions& options) {
-  LoopMainThread mainThread;
+  LatestBlock latest;
   // Only a named source is looked up; the default one needs no second connection.
   std::optional<PulseSourceList> sources;
   if (!options.device.empty()) {
@@ -94,7 +71,7 @@ int AnalyseLive(const AnalyseOptions& options) {
     if (sources) {
       sources->Interrupt();
     }
-    mainThread.Stop();
+    latest.Close();
   });
   if (sources && ServerLacks(*sources, options.device)) {
     std::cerr << "tonvelle-analyse: no sound source named '" << options.device
@@ -110,7 +87,7 @@ int AnalyseLive(const AnalyseOptions& options) {
     return 1;
   }
   RunSummary summary;
-  const int status = opened ? AnalyseBlocks(options, layout, output, mainThread, summary) : 0;
+  const int status = opened ? AnalyseBlocks(options, layout, output, latest, summary) : 0;
   // However the run ended, a JSON document is whole. After a stop while the
   // reader took nothing, its end (and its opening, if even that could not go)
   // is written only if the reader takes it within a moment.

@@ -1,7 +1,6 @@
 // The window program run as a user runs it: its command line, its end on a
 // stop signal, and the picture of its window taken without a display.
 #include "app/fen_princ.h"
-#include "platform/capture_device.h"
 #include "platform/replay_source.h"
 #include "support/run_program.h"
 #include "support/sound_files.h"
@@ -198,7 +197,7 @@ TEST(TunerProgram, ThePictureOfA440HzRecordingShowsLaOnTheCentreTickAndItsReadou
   EXPECT_EQ(picture.pixel(64 + 308, 536), qRgb(255, 255, 255));  // the tick covers the red line's top
 
   // The readouts as the window draws them for 440 Hz.
-  TFenPrinc window(std::make_unique<CaptureDevice>(std::make_unique<ReplaySource>(tone)), "https://tonvelle.example/");
+  TFenPrinc window(std::make_unique<ReplaySource>(tone), "https://tonvelle.example/");
   int shown = 0;
   window.OnResultsShown = [&] { ++shown; };
   window.show();

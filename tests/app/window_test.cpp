@@ -2,7 +2,6 @@
 // list, the flags, the link, and the end of the run.
 #include "app/fen_princ.h"
 #include "app/settings_file.h"
-#include "platform/capture_device.h"
 #include "platform/replay_source.h"
 #include "support/run_program.h"
 #include "support/sound_files.h"
@@ -30,26 +29,10 @@ using namespace std::chrono_literals;
 
 const QString kAddress = "https://tonvelle.example/";
 
-// A sound input that notes the window function when the capture thread opens
-// it, that is when the first worker thread has started.
-class ProbeInput : public CaptureDevice {
-public:
-  explicit ProbeInput(const std::atomic<std::int32_t>* const& window) : CaptureDevice(nullptr), window_(window) {}
-  bool Open(const InputFormat& format, AutoResetEvent& notification) override {
-    windowAtOpen = window_ != nullptr ? window_->load() : -1;
-    return CaptureDevice::Open(format, notification);
-  }
-  std::atomic<int> windowAtOpen{-2};
-
-private:
-  const std::atomic<std::int32_t>* const& window_;
-};
-
 class WindowTest : public ::testing::Test {
 protected:
-  void Show(std::unique_ptr<SoundInput> input = std::make_unique<CaptureDevice>(nullptr),
-            const WindowSettings& settings = {}) {
-    FenPrinc = std::make_unique<TFenPrinc>(std::move(input), kAddress, settings);
+  void Show(std::unique_ptr<SoundSource> source = nullptr, const WindowSettings& settings = {}) {
+    FenPrinc = std::make_unique<TFenPrinc>(std::move(source), kAddress, settings);
     FenPrinc->OnResultsShown = [this] { ++shown; };
     FenPrinc->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(FenPrinc.get()));
@@ -151,17 +134,8 @@ TEST_F(WindowTest, TheWindowIsFixedWithACloseButtonOnly) {
   EXPECT_TRUE(sizes.contains(QSize(32, 32)));
 }
 
-TEST_F(WindowTest, StartsInFrenchWithHanningChosenBeforeEitherThread) {
-  const std::atomic<std::int32_t>* window = nullptr;
-  auto probe = std::make_unique<ProbeInput>(window);
-  ProbeInput& input = *probe;
-  FenPrinc = std::make_unique<TFenPrinc>(std::move(probe), kAddress);
-  window = &FenPrinc->NumFenetrage;
-  FenPrinc->show();
-  for (int i = 0; i < 100 && input.windowAtOpen == -2; ++i) {
-    QTest::qWait(10);
-  }
-  EXPECT_EQ(input.windowAtOpen, 2);
+TEST_F(WindowTest, StartsInFrenchWithHanningChosen) {
+  Show();
   EXPECT_TRUE(FenPrinc->BoutonFr->isChecked());
   EXPECT_FALSE(FenPrinc->BoutonEn->isChecked());
   EXPECT_EQ(FenPrinc->ChoixApod->currentRow(), 2);
@@ -289,13 +263,13 @@ TEST_F(WindowTest, TheListAlwaysHighlightsTheWindowFunctionInUse) {
   };
   for (const auto& [attempt, act] : attempts) {
     act();
-    EXPECT_EQ(selectedRows(), std::vector<int>{FenPrinc->NumFenetrage.load()}) << attempt;
+    EXPECT_EQ(selectedRows(), std::vector<int>{FenPrinc->NumFenetrage}) << attempt;
     EXPECT_EQ(FenPrinc->NumFenetrage, 2) << attempt;
   }
 }
 
 TEST_F(WindowTest, StartsWithTheChoicesItIsGivenAndReportsEveryNewOne) {
-  Show(std::make_unique<CaptureDevice>(nullptr), WindowSettings{true, 4, 442});
+  Show(nullptr, WindowSettings{true, 4, 442});
   std::vector<std::pair<bool, int>> choices;
   FenPrinc->OnChoice = [&](const WindowSettings& r) { choices.emplace_back(r.English, r.WindowFunction); };
   EXPECT_TRUE(FenPrinc->BoutonEn->isChecked());
@@ -532,7 +506,7 @@ std::string ToneFile(const TemporaryDirectory& directory, double frequency) {
 
 TEST_F(WindowTest, AToneShowsItsNoteAndReadoutsAndTheBoxesKeepTheirPictures) {
   TemporaryDirectory directory;
-  Show(std::make_unique<CaptureDevice>(std::make_unique<ReplaySource>(ToneFile(directory, 440))));
+  Show(std::make_unique<ReplaySource>(ToneFile(directory, 440)));
   WaitForBlocks(4);
   ASSERT_GE(shown, 4);
   EXPECT_EQ(FenPrinc->AfFreqPrecise->Caption(), "F= 440.00");
@@ -549,7 +523,7 @@ TEST_F(WindowTest, AToneShowsItsNoteAndReadoutsAndTheBoxesKeepTheirPictures) {
 
 TEST_F(WindowTest, ACalibratedTunerCentresItsOwnAAndReadsItsFrequency) {
   TemporaryDirectory directory;
-  Show(std::make_unique<CaptureDevice>(std::make_unique<ReplaySource>(ToneFile(directory, 442))),
+  Show(std::make_unique<ReplaySource>(ToneFile(directory, 442)),
        WindowSettings{false, 2, 442});
   WaitForBlocks(4);
   ASSERT_GE(shown, 4);
@@ -564,8 +538,7 @@ TEST_F(WindowTest, ClosingWhileBothThreadsRunEndsPromptlyAndNothingIsShownAfterw
   for (bool replay : {false, true}) {
     SCOPED_TRACE(replay ? "replay" : "absent input");
     shown = 0;
-    Show(replay ? std::make_unique<CaptureDevice>(std::make_unique<ReplaySource>(tone))
-                : std::make_unique<CaptureDevice>(nullptr));
+    Show(replay ? std::make_unique<ReplaySource>(tone) : nullptr);
     QTest::qWait(400);
     // A close that hangs fails the test by its time-out; how promptly it closes
     // is what scripts/measure-closes measures.

@@ -1,5 +1,5 @@
 // tonvelle-analyse --live against a real, private PulseAudio server.
-#include "platform/capture_device.h"
+#include "acquisition/tuner.h"
 #include "platform/pulse_source.h"
 #include "support/pulse_server.h"
 #include "support/run_program.h"
@@ -247,31 +247,22 @@ TEST_F(LiveTest, BlocksResumeAfterTheServerWentAwayAndCameBack) {
   EXPECT_EQ(messages[1], "tonvelle-analyse: sound input 'default': back");
 }
 
-// A device over the server's default source, reset and started again, hears
-// the tone again each time, with nothing on standard error.
-TEST_F(LiveTest, TheSourceStartsAgainAfterAReset) {
+// The engine over the server's default source, stopped and started again,
+// hears the tone again each time, with no outage told.
+TEST_F(LiveTest, TheSourceStartsAgainAfterAStop) {
   server.Play(tone);
-  CaptureDevice device(std::make_unique<PulseSource>(""));
-  AutoResetEvent returned;
-  std::array<std::uint8_t, 1024> samples{};
-  CaptureBuffer header;
-  header.data = samples.data();
-  header.capacity = samples.size();
-  ASSERT_TRUE(device.Open(InputFormat{}, returned));
-  ::testing::internal::CaptureStderr();
+  LatestBlock latest;
+  std::vector<std::string> told;
+  Tuner tuner(std::make_unique<PulseSource>(""), latest, {}, [&](const std::string& line) { told.push_back(line); });
   for (int run = 0; run < 3; ++run) {
-    ASSERT_TRUE(device.Prepare(header));
-    ASSERT_TRUE(device.Queue(header));
-    ASSERT_TRUE(device.Start()) << run;
-    while ((header.state & kReturned) == 0) {
-      ASSERT_TRUE(returned.Wait(5s)) << run;
+    tuner.Start();
+    std::shared_ptr<const AnalysedBlock> block;
+    while ((block = latest.WaitAndTake()) != nullptr && !block->captured) {
     }
-    EXPECT_EQ(header.filled, 1024u) << run;
-    ASSERT_TRUE(device.Reset());
-    device.Release(header);
+    ASSERT_NE(block, nullptr) << run;
+    tuner.Stop();
   }
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-  EXPECT_TRUE(device.Close());
+  EXPECT_EQ(told, std::vector<std::string>{});
 }
 
 // Without any sound coming, nothing is reported but the outage: no block of

@@ -1,0 +1,54 @@
+// The capture: a thread of its own takes the sound of a source block by block
+// and offers each block to the hand-over. When the source cannot be reached or
+// is lost, it tries again after a pause and carries on by itself once the sound
+// is back, saying so in one line when the sound is lost and one more when it is
+// back. It stops, starts again and changes source while the analysis runs.
+#pragma once
+
+#include "acquisition/hand_over.h"
+#include "platform/sound_source.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace tonvelle {
+
+// Where the capture tells its outages: one line each, without a line end.
+using OutageReport = std::function<void(const std::string& line)>;
+
+// Writes the line on standard error after the program's name.
+void ReportOnStandardError(const std::string& line);
+
+class SoundCapture {
+public:
+  // `retryInterval` is the pause before each new attempt to reach the sound.
+  SoundCapture(SampleHandOver& handOver, std::chrono::milliseconds retryInterval, OutageReport report);
+  ~SoundCapture() { Stop(); }
+  SoundCapture(const SoundCapture&) = delete;
+  SoundCapture& operator=(const SoundCapture&) = delete;
+
+  // Starts capturing from the source held; with none, nothing is captured.
+  // A capture that runs already goes on.
+  void Start();
+  // Returns once the source is disconnected and no longer used. The source
+  // stays, for a later Start.
+  void Stop();
+  // Capture from `source` from now on (none: no sound), running or not as before.
+  void Switch(std::unique_ptr<SoundSource> source);
+
+private:
+  void Record(const std::stop_token& stop);
+  // Sleeps for the retry interval; false when the capture is stopping.
+  bool PauseBeforeRetry(const std::stop_token& stop);
+
+  SampleHandOver& handOver_;
+  const std::chrono::milliseconds retryInterval_;
+  const OutageReport report_;
+  std::unique_ptr<SoundSource> source_;
+  std::jthread recorder_;  // last: it ends before the members it uses go
+};
+
+}  // namespace tonvelle
