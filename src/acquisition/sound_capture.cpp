@@ -38,6 +38,17 @@ void SoundCapture::Stop() {
   if (recorder_.joinable()) {
     recorder_.join();
   }
+  Enter(InputState::Kind::Stopped);
+}
+
+InputState SoundCapture::State() const {
+  const std::lock_guard lock(stateMutex_);
+  return state_;
+}
+
+void SoundCapture::Enter(InputState::Kind kind, const std::string& reason) {
+  const std::lock_guard lock(stateMutex_);
+  state_ = {kind, source_ != nullptr ? source_->Name() : "", reason};
 }
 
 void SoundCapture::Switch(std::unique_ptr<SoundSource> source) {
@@ -59,7 +70,9 @@ void SoundCapture::Record(const std::stop_token& stop) {
   bool connected = false;
   bool everCaptured = false;
   bool outage = false;  // an outage has been told and not yet its end
+  bool listening = false;  // sound has come since the last failure
   const std::string name = "sound input '" + source_->Name() + "'";
+  Enter(InputState::Kind::Waiting);
   while (!stop.stop_requested()) {
     std::string reason;
     if (!connected) {
@@ -69,6 +82,10 @@ void SoundCapture::Record(const std::stop_token& stop) {
       if (outage) {
         report_(name + ": back");
         outage = false;
+      }
+      if (!listening) {
+        Enter(InputState::Kind::Listening);
+        listening = true;
       }
       everCaptured = true;
       handOver_.FournirEchantillons(block);
@@ -81,6 +98,8 @@ void SoundCapture::Record(const std::stop_token& stop) {
     if (stop.stop_requested()) {
       break;
     }
+    listening = false;
+    Enter(InputState::Kind::Outage, reason);
     if (!outage) {
       report_(name + (everCaptured ? ": lost (" : ": cannot be opened (") + reason + "); trying again every " +
               Spoken(retryInterval_));

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -21,6 +22,19 @@ using OutageReport = std::function<void(const std::string& line)>;
 
 // Writes the line on standard error after the program's name.
 void ReportOnStandardError(const std::string& line);
+
+// What the capture is doing, for whoever shows it.
+struct InputState {
+  enum class Kind {
+    Stopped,    // not running, or without a source
+    Waiting,    // connecting, no sound yet
+    Listening,  // sound has come since the last failure
+    Outage,     // the last attempt failed, for `reason`; the next one comes after the pause
+  };
+  Kind kind = Kind::Stopped;
+  std::string source;  // the source's name
+  std::string reason;
+};
 
 class SoundCapture {
 public:
@@ -39,15 +53,21 @@ public:
   // Capture from `source` from now on (none: no sound), running or not as before.
   void Switch(std::unique_ptr<SoundSource> source);
 
+  // From any thread.
+  InputState State() const;
+
 private:
   void Record(const std::stop_token& stop);
   // Sleeps for the retry interval; false when the capture is stopping.
   bool PauseBeforeRetry(const std::stop_token& stop);
+  void Enter(InputState::Kind kind, const std::string& reason = {});
 
   SampleHandOver& handOver_;
   const std::chrono::milliseconds retryInterval_;
   const OutageReport report_;
   std::unique_ptr<SoundSource> source_;
+  mutable std::mutex stateMutex_;
+  InputState state_;
   std::jthread recorder_;  // last: it ends before the members it uses go
 };
 

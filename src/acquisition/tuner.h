@@ -44,6 +44,8 @@ public:
   void Stop();
   // Listens to `source` from now on (none: no sound), running or not as before.
   void Switch(std::unique_ptr<SoundSource> source) { capture_.Switch(std::move(source)); }
+  // What the capture is doing; from any thread.
+  InputState Input() const { return capture_.State(); }
 
   // Both apply from the next block analysed; std::out_of_range for a window
   // function that is not one of the list, or an A4 outside kLowestA4..kHighestA4.

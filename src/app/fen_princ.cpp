@@ -2,13 +2,26 @@
 #include "app/fen_princ.h"
 
 #include "app/pictures.h"
+#include "app/preferences_dialog.h"
 #include "display/affiche_resultats.h"
 #include "display/affiche_signal.h"
+#include "display/needle_view.h"
+#include "display/no_input.h"
+#include "platform/pulse_source.h"
+#include "platform/recording.h"
+#include "platform/replay_source.h"
 #include "texts/texts.h"
 
 #include <QCloseEvent>
-#include <QShortcut>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QShortcut>
 #include <QUrl>
 
 namespace tonvelle {
@@ -44,7 +57,8 @@ TFenPrinc::TFenPrinc(std::unique_ptr<SoundSource> source, const QString& webAddr
                            Qt::WindowCloseButtonHint),
       webAddress_(webAddress),
       settings_(settings),
-      latest_([this] { QMetaObject::invokeMethod(this, [this] { ShowLatest(); }, Qt::QueuedConnection); }),
+      wakeUp_([this] { ShowLatest(); }),
+      latest_([this] { wakeUp_.Wake(); }),
       tuner_(std::move(source), latest_, {settings.WindowFunction, settings.A4}) {
   setWindowTitle("Tonvelle");
   setWindowIcon(TunerIcon());
@@ -54,6 +68,16 @@ TFenPrinc::TFenPrinc(std::unique_ptr<SoundSource> source, const QString& webAddr
   setAutoFillBackground(true);
   CreateControls();
   CreateShortcuts();
+  setAcceptDrops(true);
+  noInputTimer_.setSingleShot(true);
+  noInputTimer_.setInterval(2000);
+  connect(&noInputTimer_, &QTimer::timeout, this, [this] { ShowNoInput(); });
+  stateTimer_.setInterval(500);
+  connect(&stateTimer_, &QTimer::timeout, this, [this] {
+    if (preferences_ != nullptr) {
+      preferences_->SetState(InputStateText());
+    }
+  });
   views_ = {{&Courbe->Surface(), Courbe->Width(), Courbe->Height()},
            {&Frequences->Surface(), Frequences->Width(), Frequences->Height()},
            {&Note->Surface(), Note->Width(), Note->Height()},
@@ -80,8 +104,8 @@ void TFenPrinc::CreateControls() {
   ChoixApod->setUniformItemSizes(true);
   ChoixApod->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ChoixApod->setFocusPolicy(Qt::StrongFocus);
-  for (const char* item : {"Aucune", "Bartlett", "Hanning", "Hamming", "Blackman"}) {
-    auto* entry = new QListWidgetItem(QString::fromUtf8(item), ChoixApod);
+  for (int i = 0; i < kWindowCount; ++i) {
+    auto* entry = new QListWidgetItem(Text(WindowFunctionItem(i, Language::French)), ChoixApod);
     entry->setSizeHint(QSize(0, 13));
   }
   // Only the user's changes of selection reach the handler: the program's own
@@ -126,6 +150,9 @@ void TFenPrinc::CreateControls() {
   (settings_.English ? BoutonEn : BoutonFr)->setChecked(true);
   connect(BoutonFr, &QToolButton::clicked, this, [this] { BoutonFrClick(); });
   connect(BoutonEn, &QToolButton::clicked, this, [this] { BoutonEnClick(); });
+
+  NeedleBox = new PaintBox(this, QRect(0, 0, 883, 664), background);
+  NeedleBox->hide();
 }
 
 void TFenPrinc::showEvent(QShowEvent* event) {
@@ -137,9 +164,11 @@ void TFenPrinc::showEvent(QShowEvent* event) {
 }
 
 // Ctrl+Q closes the window as its close button does; Alt+F and Alt+E press the
-// flags, which never take the focus from the list.
+// flags, which never take the focus from the list; Ctrl+, opens the preferences.
 void TFenPrinc::CreateShortcuts() {
   connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this, [this] { close(); });
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), this), &QShortcut::activated, this,
+          [this] { OpenPreferences(); });
   connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F), this), &QShortcut::activated, BoutonFr,
           &QToolButton::click);
   connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_E), this), &QShortcut::activated, BoutonEn,
@@ -154,7 +183,9 @@ void TFenPrinc::StartOnFirstShow() {
     ChoixApod->setCurrentRow(NumFenetrage);
   }
   ChoixApod->setFocus();
+  ShowNeedleView(settings_.NeedleView);
   tuner_.Start();
+  noInputTimer_.start();
 }
 
 // The block is drawn before its results are shown, in one turn of the event
@@ -164,8 +195,21 @@ void TFenPrinc::ShowLatest() {
   if (block == nullptr) {
     return;
   }
-  AfficheSignal(views_, block->Echantillons);
+  if (block->captured) {
+    noInput_ = false;
+    noInputTimer_.start();
+  }
+  if (noInput_) {
+    ShowNoInput();
+  } else {
+    AfficheSignal(views_, block->Echantillons);
+  }
   AfficheResultats(views_, block->results);
+  reading_ = NextReading(reading_, block->results, block->Echantillons, CurrentLanguage());
+  if (NeedleBox->isVisible()) {
+    DrawNeedleView({&NeedleBox->Surface(), NeedleBox->Width(), NeedleBox->Height()}, reading_,
+                   palette().color(QPalette::Button).rgb());
+  }
   if (OnResultsShown) {
     OnResultsShown();
   }
@@ -182,8 +226,148 @@ void TFenPrinc::ChoixApodClick() {
 void TFenPrinc::ChoiceMade() {
   settings_.English = BoutonEn->isChecked();
   settings_.WindowFunction = NumFenetrage;
+  if (preferences_ != nullptr) {
+    preferences_->Reflect(settings_);
+  }
   if (OnChoice) {
     OnChoice(settings_);
+  }
+}
+
+// While no sound comes the waveform box says so, in place of the block of
+// silence the engine analyses meanwhile; the first block of sound ends it.
+void TFenPrinc::ShowNoInput() {
+  noInput_ = true;
+  DrawNoInput(views_.Courbe, Text(AddedTextsOf(CurrentLanguage()).noInput), WindowFont(19));
+}
+
+void TFenPrinc::ShowNeedleView(bool needle) {
+  settings_.NeedleView = needle;
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           Courbe, Frequences, LabelFreq, ChoixApod, LabelApod, Note, LinkLabel, AfFreqInf, AfFreqPrecise, AfFreqSup,
+           CopyrightLabel, VersionLabel, BoutonFr, BoutonEn}) {
+    control->setVisible(!needle);
+  }
+  NeedleBox->setVisible(needle);
+  if (needle) {
+    DrawNeedleView({&NeedleBox->Surface(), NeedleBox->Width(), NeedleBox->Height()}, reading_,
+                   palette().color(QPalette::Button).rgb());
+  } else {
+    ChoixApod->setFocus();
+  }
+}
+
+void TFenPrinc::ApplyA4(double a4) {
+  tuner_.SetA4(a4);
+  settings_.A4 = a4;
+  ChoiceMade();
+}
+
+void TFenPrinc::UseDevice(const std::string& device) {
+  settings_.Device = device;
+  replaying_.clear();
+  tuner_.Switch(std::make_unique<PulseSource>(device));
+}
+
+bool TFenPrinc::UseRecording(const std::string& path) {
+  try {
+    ReplaySource::CheckPlayable(path);
+  } catch (const RecordingError& error) {
+    auto* message = new QMessageBox(QMessageBox::Warning, "Tonvelle",
+                                    Text(AddedTextsOf(CurrentLanguage()).cannotRead) + QString::fromUtf8(error.what()),
+                                    QMessageBox::Ok, this);
+    message->setAttribute(Qt::WA_DeleteOnClose);
+    message->open();
+    return false;
+  }
+  replaying_ = path;
+  tuner_.Switch(std::make_unique<ReplaySource>(path));
+  return true;
+}
+
+QString TFenPrinc::InputStateText() const {
+  const AddedTexts& texts = AddedTextsOf(CurrentLanguage());
+  const InputState input = tuner_.Input();
+  switch (input.kind) {
+    case InputState::Kind::Stopped:
+      return "";
+    case InputState::Kind::Waiting:
+    case InputState::Kind::Listening:
+      if (!replaying_.empty()) {
+        return Text(texts.replaying) + QString::fromStdString(replaying_);
+      }
+      return Text(texts.listeningTo) +
+             (preferences_ != nullptr ? preferences_->DescriptionOf(settings_.Device)
+                                      : QString::fromStdString(settings_.Device));
+    case InputState::Kind::Outage:
+      if (!replaying_.empty()) {
+        return Text(texts.cannotRead) + QString::fromStdString(input.reason);
+      }
+      return Text(input.reason == kNoSuchSource ? texts.sourceMissing : texts.noServer);
+  }
+  return "";
+}
+
+void TFenPrinc::OpenPreferences() {
+  if (preferences_ == nullptr) {
+    preferences_ = new PreferencesDialog(this);
+    preferences_->OnDevice = [this](const std::string& device) {
+      UseDevice(device);
+      ChoiceMade();
+    };
+    preferences_->OnA4 = [this](double a4) { ApplyA4(a4); };
+    preferences_->OnLanguage = [this](bool english) { (english ? BoutonEn : BoutonFr)->click(); };
+    preferences_->OnWindowFunction = [this](std::int32_t row) { ChoixApod->setCurrentRow(row); };
+    preferences_->OnView = [this](bool needle) {
+      ShowNeedleView(needle);
+      ChoiceMade();
+    };
+  }
+  preferences_->Reflect(settings_);
+  preferences_->SetState(InputStateText());
+  stateTimer_.start();
+  preferences_->show();
+  preferences_->raise();
+  preferences_->activateWindow();
+}
+
+// A right click anywhere in the window: the preferences and the recordings.
+void TFenPrinc::contextMenuEvent(QContextMenuEvent* event) {
+  const AddedTexts& texts = AddedTextsOf(CurrentLanguage());
+  QMenu menu(this);
+  QAction* preferences = menu.addAction(Text(texts.preferences));
+  preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+  QAction* open = menu.addAction(Text(texts.openRecording));
+  QAction* back = menu.addAction(Text(texts.backToInput));
+  back->setEnabled(!replaying_.empty());
+  QAction* chosen = menu.exec(event->globalPos());
+  if (chosen == preferences) {
+    OpenPreferences();
+  } else if (chosen == open) {
+    const QString path =
+        QFileDialog::getOpenFileName(this, Text(texts.openRecording).remove('&'), QString(),
+                                     Text(texts.recordingFiles) +
+                                         " (*.wav *.flac *.ogg *.oga *.opus *.mp3 *.aif *.aiff *.au *.caf *.w64)");
+    if (!path.isEmpty()) {
+      UseRecording(QFile::encodeName(path).toStdString());
+    }
+  } else if (chosen == back) {
+    UseDevice(settings_.Device);
+  }
+}
+
+void TFenPrinc::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.size() == 1 && urls.front().isLocalFile()) {
+    event->acceptProposedAction();
+  }
+}
+
+void TFenPrinc::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.size() == 1 && urls.front().isLocalFile()) {
+    event->acceptProposedAction();
+    UseRecording(QFile::encodeName(urls.front().toLocalFile()).toStdString());
   }
 }
 
@@ -231,6 +415,9 @@ void TFenPrinc::ChangeLangue(bool English) {
   AfFreqSup->setToolTip(Text(texts.hintUpper));
   AfFreqPrecise->setToolTip(Text(texts.hintAccurate));
   LinkLabel->setToolTip(Text(texts.hintLink));
+  if (noInput_) {
+    ShowNoInput();
+  }
   Texts.TexteInexploitable = Text(texts.unusable);
   Texts.TexteRaies = Text(texts.linesPrefix);
   NameControls(English ? Language::English : Language::French);

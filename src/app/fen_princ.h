@@ -6,36 +6,46 @@
 #include "acquisition/latest_block.h"
 #include "acquisition/tuner.h"
 #include "app/label.h"
+#include "app/loop_wake_up.h"
 #include "app/paint_box.h"
 #include "analysis/cents_scale.h"
 #include "analysis/window_functions.h"
+#include "display/needle_reading.h"
 #include "display/views.h"
 #include "platform/sound_source.h"
 #include "texts/texts.h"
 
 #include <QButtonGroup>
 #include <QListWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace tonvelle {
 
+class PreferencesDialog;
+
 // What the window starts with: the language of the flags, the window function
-// of the list and the calibration of the cents scale. French, Hanning and an A
-// of 440 Hz unless the player has chosen otherwise.
+// of the list, the calibration of the cents scale, the view and the sound
+// source. French, Hanning, an A of 440 Hz, the design's view and the system's
+// default input unless the player has chosen otherwise.
 struct WindowSettings {
   bool English = false;
   std::int32_t WindowFunction = kDefaultWindowFunction;
   double A4 = kStandardA4;
+  bool NeedleView = false;
+  std::string Device;  // a sound server's source name; empty: the default input
 };
 
 class TFenPrinc : public QWidget {
 public:
   // The window listens to `source` (none: no sound) from its first show;
-  // `webAddress` is the maker's web address.
+  // `webAddress` is the maker's web address. Throws std::system_error when the
+  // system cannot give it the means to hear its engine.
   TFenPrinc(std::unique_ptr<SoundSource> source, const QString& webAddress, const WindowSettings& settings = {});
   ~TFenPrinc() override;
 
@@ -54,6 +64,8 @@ public:
   Label* VersionLabel;
   QToolButton* BoutonFr;
   QToolButton* BoutonEn;
+  // The needle view, over the whole window while it is the view chosen.
+  PaintBox* NeedleBox;
 
   // The texts of the current language, read by the display.
   DisplayTexts Texts;
@@ -61,6 +73,21 @@ public:
   std::int32_t NumFenetrage = 0;
 
   void ChangeLangue(bool English);
+
+  // The design's view, or the needle view in its place.
+  void ShowNeedleView(bool needle);
+  // Opens the preferences, or brings them to the front.
+  void OpenPreferences();
+  PreferencesDialog* Preferences() const { return preferences_; }
+  // Tunes against a recording, looped, in place of the sound input; false,
+  // told in one line, when it cannot be played, and nothing else changes.
+  bool UseRecording(const std::string& path);
+  // Listens to a source of the sound server (empty: the default input).
+  void UseDevice(const std::string& device);
+  // Whether the waveform box says that no sound comes.
+  bool NoInputShown() const { return noInput_; }
+  // The input's state in words, as the preferences show it.
+  QString InputStateText() const;
 
   // Called after each block has been shown, on the main thread; for the
   // headless picture of the window.
@@ -76,6 +103,9 @@ public:
 protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
 private:
   void CreateControls();
@@ -90,13 +120,24 @@ private:
   void BoutonFrClick();
   // Draws the latest analysed block, then its results, as the display routines do.
   void ShowLatest();
+  void ShowNoInput();
+  void ApplyA4(double a4);
+  Language CurrentLanguage() const { return BoutonEn->isChecked() ? Language::English : Language::French; }
 
   QString webAddress_;
   WindowSettings settings_;
   bool shown_ = false;
   QButtonGroup* flagGroup_;
   DisplayViews views_;
-  // Each analysed block comes into Qt's loop as a queued call; the engine never waits for it.
+  NeedleReading reading_;
+  QTimer noInputTimer_;  // runs out once no sound has come for 2 s
+  QTimer stateTimer_;    // keeps the input's state current in the preferences
+  bool noInput_ = false;
+  std::string replaying_;  // the recording tuned against; empty: the sound input
+  PreferencesDialog* preferences_ = nullptr;
+  // The engine leaves each analysed block in latest_ and wakes the loop, which
+  // shows it; the engine never waits for the window.
+  LoopWakeUp wakeUp_;
   LatestBlock latest_;
   Tuner tuner_;
 };

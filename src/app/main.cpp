@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <iostream>
 #include <memory>
+#include <system_error>
 #include <unistd.h>
 
 namespace tonvelle {
@@ -39,11 +40,13 @@ void CloseOnStopSignals(QWidget& window) {
   });
 }
 
-std::unique_ptr<SoundSource> SoundSourceFor(const WindowOptions& options) {
+// A recording given on the command line is replayed from the start; the
+// window can go back from it to the sound input.
+std::unique_ptr<SoundSource> SoundSourceFor(const WindowOptions& options, const WindowSettings& chosen) {
   if (!options.input.empty()) {
-    return std::make_unique<ReplaySource>(options.input);
+    return nullptr;
   }
-  return std::make_unique<PulseSource>(options.device);
+  return std::make_unique<PulseSource>(chosen.Device);
 }
 
 // Writes the picture of the window's client area once `blocks` blocks have been
@@ -127,10 +130,26 @@ int main(int argc, char** argv) {
   if (options.english) {
     chosen.English = *options.english;
   }
-  TFenPrinc FenPrinc(SoundSourceFor(options), QString::fromUtf8(TONVELLE_WEB_ADDRESS), chosen);
+  if (options.needle) {
+    chosen.NeedleView = *options.needle;
+  }
+  if (!options.device.empty()) {
+    chosen.Device = options.device;
+  }
+  std::unique_ptr<TFenPrinc> window;
+  try {
+    window = std::make_unique<TFenPrinc>(SoundSourceFor(options, chosen), QString::fromUtf8(TONVELLE_WEB_ADDRESS), chosen);
+  } catch (const std::system_error& error) {
+    std::cerr << "tonvelle: " << error.what() << "\n";
+    return 1;
+  }
+  TFenPrinc& FenPrinc = *window;
+  if (!options.input.empty()) {
+    FenPrinc.UseRecording(options.input);
+  }
   if (remembers) {
-    // Only what the player chooses in the window is saved: a language or a
-    // calibration given for this run stays out of the file.
+    // Only what the player chooses in the window is saved: a language, a
+    // calibration, a view or a source given for this run stays out of the file.
     FenPrinc.OnChoice = [&settings, inForce = chosen](const WindowSettings& choices) mutable {
       settings.SaveChanges(inForce, choices);
       inForce = choices;

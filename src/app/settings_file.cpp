@@ -9,6 +9,7 @@
 #include "platform/file_descriptor.h"
 #include "platform/whole_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -44,6 +45,14 @@ bool SoundValue(const std::string& key, const std::string& value) {
   }
   if (key == "window") {
     return value.size() == 1 && value[0] >= '0' && value[0] < '0' + kWindowCount;
+  }
+  if (key == "view") {
+    return value == "spectrum" || value == "needle";
+  }
+  if (key == "device") {
+    // A sound server's source name: printable, without blanks.
+    return !value.empty() && value.size() <= 255 &&
+           std::all_of(value.begin(), value.end(), [](char c) { return c > ' ' && c <= '~'; });
   }
   return key == "a4" && CalibrationOf(value).has_value();
 }
@@ -190,6 +199,10 @@ WindowSettings SettingsFile::Load() {
           settings.English = value == "en";
         } else if (key == "window") {
           settings.WindowFunction = value[0] - '0';
+        } else if (key == "view") {
+          settings.NeedleView = value == "needle";
+        } else if (key == "device") {
+          settings.Device = value;
         } else {
           settings.A4 = *CalibrationOf(value);
         }
@@ -213,6 +226,12 @@ void SettingsFile::SaveChanges(const WindowSettings& before, const WindowSetting
   if (after.A4 != before.A4) {
     changes["a4"] = CalibrationText(after.A4);
   }
+  if (after.NeedleView != before.NeedleView) {
+    changes["view"] = after.NeedleView ? "needle" : "spectrum";
+  }
+  if (after.Device != before.Device) {
+    changes["device"] = after.Device;  // empty: the default input, which is no line at all
+  }
   if (changes.empty()) {
     return;
   }
@@ -233,7 +252,11 @@ void SettingsFile::SaveChanges(const WindowSettings& before, const WindowSetting
     // saved other keys since); a damaged or missing one is written anew with
     // everything this run chose.
     for (const auto& [key, value] : now.state == Contents::State::Sound ? changes : chosen_) {
-      now.values[key] = value;
+      if (value.empty()) {
+        now.values.erase(key);
+      } else {
+        now.values[key] = value;
+      }
     }
     std::string text = "[General]\n";
     for (const auto& [key, value] : now.values) {

@@ -16,6 +16,8 @@ const char* const kWindowUsage =
     "                       one last chosen with the flags, French at first)\n"
     "  --a4 HZ              the frequency of A4, 400 to 480, for this run only\n"
     "                       (default: the one in the settings, 440 at first)\n"
+    "  --view spectrum|needle  the view for this run: the spectrum and the ruler,\n"
+    "                       or a needle (default: the one last chosen, spectrum)\n"
     "  --screenshot OUT.png without a display: let --blocks blocks through, write a\n"
     "                       picture of the window to OUT.png and exit\n"
     "  --blocks N           blocks to let through before the picture (default: 8)\n"
@@ -23,7 +25,9 @@ const char* const kWindowUsage =
     "  --help               show this help and exit\n"
     "  --version            show the version and exit\n"
     "Keys: the arrows choose the window function, Alt+F and Alt+E the language,\n"
-    "Ctrl+Q closes the window.\n";
+    "Ctrl+, opens the preferences (a right click too), Ctrl+Q closes the window.\n"
+    "What the preferences choose is kept for the next start; what these options\n"
+    "give is for this run only.\n";
 
 WindowOptions ParseWindowOptions(const std::vector<std::string>& arguments) {
   WindowOptions options;
@@ -47,6 +51,12 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& arguments) {
       options.english = line.EnglishValue();
     } else if (name == "--a4") {
       options.a4 = line.CalibrationValue();
+    } else if (name == "--view") {
+      const std::string view = line.Value();
+      if (view != "spectrum" && view != "needle") {
+        throw UsageError("--view: spectrum or needle, not '" + view + "'");
+      }
+      options.needle = view == "needle";
     } else if (name == "--blocks") {
       options.blocks = line.CountValue();
       blocksGiven = true;

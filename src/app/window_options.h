@@ -16,6 +16,7 @@ struct WindowOptions {
   long long blocks = 8;    // blocks to show before the picture is taken
   std::optional<bool> english;  // the language for this run; otherwise the one last chosen
   std::optional<double> a4;     // the calibration for this run; otherwise the one in the settings
+  std::optional<bool> needle;   // the view for this run; otherwise the one last chosen
   bool help = false;
   bool version = false;
 };

@@ -3,6 +3,8 @@
 
 #include "platform/pulse_client.h"
 
+#include "analysis/pitch_analysis.h"
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -45,13 +47,13 @@ bool PulseSource::SourceExists(std::string& reason) {
     return false;
   }
   if (!lookup.found) {
-    reason = "no such sound source";
+    reason = kNoSuchSource;
   }
   return lookup.found;
 }
 
 bool PulseSource::ConnectStream(std::string& reason) {
-  const pa_sample_spec format{PA_SAMPLE_U8, 8000, 1};
+  const pa_sample_spec format{PA_SAMPLE_U8, kSampleRate, 1};  // the tuner's input: SampleBlock's samples
   stream_ = pa_stream_new(client_->Context(), "Tuner input", &format, nullptr);
   if (stream_ == nullptr) {
     reason = pa_strerror(pa_context_errno(client_->Context()));

@@ -17,6 +17,9 @@ namespace tonvelle {
 
 class PulseClient;
 
+// The reason Connect gives when the server has no source of the name asked for.
+constexpr const char* kNoSuchSource = "no such sound source";
+
 class PulseSource : public SoundSource {
 public:
   // An empty name stands for the server's default source.
@@ -50,6 +53,7 @@ struct PulseSourceInfo {
   std::string name;
   std::string description;
   bool isDefault = false;
+  bool operator==(const PulseSourceInfo&) const = default;
 };
 
 // Asking the server for its sources, in a way that another thread can cut short.

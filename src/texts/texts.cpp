@@ -75,7 +75,74 @@ constexpr std::array<AccessibleText, kControlCount> kEnglishAccessible{{
 constexpr ReportTexts kFrenchReport{"Signal non exploitable", "trop faible"};
 constexpr ReportTexts kEnglishReport{"Unusable signal", "too quiet"};
 
+constexpr AddedTexts kFrenchAdded{
+    "Tonvelle — Préférences",
+    "&Préférences…",
+    "&Ouvrir un enregistrement…",
+    "&Revenir à l'entrée son",
+    "Enregistrements",
+    "&Entrée son :",
+    "Entrée par défaut du système",
+    "&La4 :",
+    "440 Hz",
+    "Lan&gue :",
+    "&Fenêtrage :",
+    "&Vue :",
+    "Spectre",
+    "Aiguille",
+    "&Fermer",
+    "Aucune entrée son — nouvel essai toutes les 2 s",
+    "Écoute : ",
+    "Enregistrement : ",
+    "Pas de serveur de son — nouvel essai toutes les 2 s",
+    "L'entrée choisie est absente — en attente",
+    "Illisible : ",
+    "dernière note",
+};
+
+constexpr AddedTexts kEnglishAdded{
+    "Tonvelle — Preferences",
+    "&Preferences…",
+    "&Open a recording…",
+    "&Back to the sound input",
+    "Recordings",
+    "Sound &input:",
+    "System default input",
+    "&A4:",
+    "440 Hz",
+    "&Language:",
+    "&Windowing:",
+    "&View:",
+    "Spectrum",
+    "Needle",
+    "&Close",
+    "No sound input — trying again every 2 s",
+    "Listening to: ",
+    "Recording: ",
+    "No sound server — trying again every 2 s",
+    "The chosen input is missing — waiting for it",
+    "Cannot be read: ",
+    "last note",
+};
+
 }  // namespace
+
+std::string_view WindowFunctionItem(int index, Language language) {
+  constexpr std::string_view kNames[] = {"", "Bartlett", "Hanning", "Hamming", "Blackman"};
+  return index == 0 ? TextsOf(language).noWindow : kNames[index];
+}
+
+std::string NoteNameOf(int semitone, Language language) {
+  const auto& names = TextsOf(language).noteNames;
+  if (names[semitone].empty()) {
+    return std::string(names[semitone - 1]) + "#";
+  }
+  return std::string(names[semitone]);
+}
+
+const AddedTexts& AddedTextsOf(Language language) {
+  return language == Language::English ? kEnglishAdded : kFrenchAdded;
+}
 
 const LanguageTexts& TextsOf(Language language) {
   return language == Language::English ? kEnglish : kFrench;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace tonvelle {
@@ -43,5 +44,42 @@ struct ReportTexts {
 };
 
 const ReportTexts& ReportTextsOf(Language language);
+
+// The name of window function `index` in the window's list: the word for none
+// in the language, then Bartlett, Hanning, Hamming and Blackman.
+std::string_view WindowFunctionItem(int index, Language language);
+
+// The name of a semitone (0 is C) with its sharp: "Do#", "C#" for those the
+// ruler leaves unnamed.
+std::string NoteNameOf(int semitone, Language language);
+
+// The texts of what the window adds around the design: the preferences, the
+// input's state, the recordings and the needle view. "&" marks a key.
+struct AddedTexts {
+  std::string_view preferencesTitle;
+  std::string_view preferences;        // the context menu's entry
+  std::string_view openRecording;
+  std::string_view backToInput;
+  std::string_view recordingFiles;     // the file dialog's filter name
+  std::string_view soundInput;
+  std::string_view systemDefault;
+  std::string_view a4;
+  std::string_view standardA4;
+  std::string_view language;
+  std::string_view windowing;
+  std::string_view view;
+  std::string_view spectrumView;
+  std::string_view needleView;
+  std::string_view close;
+  std::string_view noInput;            // the waveform box's line while no sound comes
+  std::string_view listeningTo;        // followed by the source
+  std::string_view replaying;          // followed by the recording
+  std::string_view noServer;
+  std::string_view sourceMissing;
+  std::string_view cannotRead;         // followed by the reason
+  std::string_view held;               // the needle view's reading once the sound has stopped
+};
+
+const AddedTexts& AddedTextsOf(Language language);
 
 }  // namespace tonvelle

@@ -14,14 +14,6 @@ namespace tonvelle {
 
 namespace {
 
-std::string NoteName(int semitone, Language language) {
-  const auto& names = TextsOf(language).noteNames;
-  if (names[semitone].empty()) {
-    return std::string(names[semitone - 1]) + "#";
-  }
-  return std::string(names[semitone]);
-}
-
 // The block's start time in seconds, 3 decimals: blocks are exactly 128 ms apart.
 std::string TimeOf(long long block) {
   const long long milliseconds = block * 128;
@@ -112,14 +104,6 @@ std::string FormatText(const BlockResult& r, Language language) {
 
 }  // namespace
 
-double PeakLevel(const SampleBlock& samples) {
-  int peak = 0;
-  for (const std::uint8_t sample : samples) {
-    peak = std::max(peak, std::abs(sample - 128));
-  }
-  return 20 * std::log10(peak / 128.0);
-}
-
 BlockResult ResultOf(long long block, const PitchResults& analysis, const SampleBlock& samples, Language language) {
   BlockResult result;
   result.block = block;
@@ -131,7 +115,7 @@ BlockResult ResultOf(long long block, const PitchResults& analysis, const Sample
   }
   result.cents = analysis.CentsPrecis;
   const NearestNote nearest = NearestNoteOf(result.cents);
-  result.note = NoteName(nearest.semitone, language);
+  result.note = NoteNameOf(nearest.semitone, language);
   result.octave = nearest.octave;
   result.deviation = nearest.deviation;
   result.frequency = FormatFixed(ReadoutFrequency(result.cents, analysis.A4), 2, 0);

@@ -2,6 +2,7 @@
 // the CSV header, the JSON document around them.
 #pragma once
 
+#include "analysis/peak_level.h"
 #include "analysis/pitch_analysis.h"
 #include "texts/texts.h"
 #include "tools/options.h"
@@ -11,11 +12,6 @@
 #include <vector>
 
 namespace tonvelle {
-
-// A block without a usable pitch whose peak stays below this level (4 steps of
-// the 8-bit scale from silence, or fewer) is reported too quiet; a block that
-// has a pitch has it whatever its level.
-constexpr double kQuietLevel = -30;
 
 struct BlockResult {
   long long block = 0;
@@ -30,9 +26,6 @@ struct BlockResult {
   std::string frequency;                     // as the readout "F=" shows it, 2 decimals
   std::vector<std::string> lineFrequencies;  // as the line list shows them, 1 decimal
 };
-
-// The peak level of a block in dB relative to the full scale of 8-bit samples.
-double PeakLevel(const SampleBlock& samples);
 
 // The result of the block that `analysis` has just analysed from `samples`.
 BlockResult ResultOf(long long block, const PitchResults& analysis, const SampleBlock& samples, Language language);

@@ -269,7 +269,7 @@ TEST_F(WindowTest, TheListAlwaysHighlightsTheWindowFunctionInUse) {
 }
 
 TEST_F(WindowTest, StartsWithTheChoicesItIsGivenAndReportsEveryNewOne) {
-  Show(nullptr, WindowSettings{true, 4, 442});
+  Show(nullptr, WindowSettings{true, 4, 442, false, ""});
   std::vector<std::pair<bool, int>> choices;
   FenPrinc->OnChoice = [&](const WindowSettings& r) { choices.emplace_back(r.English, r.WindowFunction); };
   EXPECT_TRUE(FenPrinc->BoutonEn->isChecked());
@@ -330,7 +330,7 @@ TEST(Settings, ComeBackAsSavedAndADamagedFileIsToldOnceThenRewrittenWithTheChoic
   EXPECT_EQ(first.WindowFunction, 2);
   EXPECT_EQ(first.A4, 440);
 
-  file.SaveChanges(first, {true, 4, 441.5});
+  file.SaveChanges(first, {true, 4, 441.5, false, ""});
   EXPECT_EQ(ReadFile(path), "[General]\na4=441.5\nlanguage=en\nwindow=4\n");
   const WindowSettings saved = file.Load();
   EXPECT_TRUE(saved.English);
@@ -348,7 +348,7 @@ TEST(Settings, ComeBackAsSavedAndADamagedFileIsToldOnceThenRewrittenWithTheChoic
         << damage;
     EXPECT_EQ(ignored.WindowFunction, 2) << damage;
     ::testing::internal::CaptureStderr();
-    fresh.SaveChanges(ignored, {false, 3, 440});
+    fresh.SaveChanges(ignored, {false, 3, 440, false, ""});
     EXPECT_EQ(fresh.Load().WindowFunction, 3) << damage;
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << damage;
     EXPECT_EQ(ReadFile(path), "[General]\nwindow=3\n") << damage;
@@ -364,21 +364,21 @@ TEST(Settings, OnlyWhatWasChosenIsSavedMergedWithTheFileAsItIsNow) {
   SettingsFile b(path);
   const WindowSettings startA = a.Load();
   const WindowSettings startB = b.Load();
-  a.SaveChanges(startA, {false, 4, 440});  // A chooses Blackman
-  b.SaveChanges(startB, {true, 2, 440});   // B, which still shows Hanning, switches to English
+  a.SaveChanges(startA, {false, 4, 440, false, ""});  // A chooses Blackman
+  b.SaveChanges(startB, {true, 2, 440, false, ""});   // B, which still shows Hanning, switches to English
   EXPECT_EQ(ReadFile(path), "[General]\nlanguage=en\nwindow=4\n");
 
-  const WindowSettings runInEnglish{true, 4, 440};  // as with --lang en
-  a.SaveChanges(runInEnglish, {true, 1, 440});
+  const WindowSettings runInEnglish{true, 4, 440, false, ""};  // as with --lang en
+  a.SaveChanges(runInEnglish, {true, 1, 440, false, ""});
   EXPECT_EQ(ReadFile(path), "[General]\nlanguage=en\nwindow=1\n");
   std::remove(path.c_str());
-  a.SaveChanges(runInEnglish, {true, 3, 440});
+  a.SaveChanges(runInEnglish, {true, 3, 440, false, ""});
   EXPECT_EQ(ReadFile(path), "[General]\nwindow=3\n") << "the language of the run was never chosen";
 
   // Written by hand: spaces around "=", comments, no section.
   WriteBytes(path, std::vector<std::uint8_t>{'#', ' ', 'm', 'i', 'n', 'e', '\n', 'a', '4', ' ', '=', ' ', '4', '4', '2', '\n'});
   EXPECT_EQ(SettingsFile(path).Load().A4, 442);
-  a.SaveChanges(startA, {false, 4, 440});
+  a.SaveChanges(startA, {false, 4, 440, false, ""});
   EXPECT_EQ(ReadFile(path), "[General]\na4=442\nwindow=4\n");
 }
 
@@ -396,12 +396,12 @@ TEST(Settings, WhatIsNotARegularFileOrIsTooLargeIsLeftAsItIs) {
   SettingsFile followed(linked);
   const WindowSettings start = followed.Load();
   EXPECT_EQ(start.WindowFunction, 1);
-  followed.SaveChanges(start, {false, 4, 440});
+  followed.SaveChanges(start, {false, 4, 440, false, ""});
   EXPECT_TRUE(std::filesystem::is_symlink(linked));
   EXPECT_EQ(ReadFile(kept), "[General]\nwindow=4\n");
   // A link whose file is not there yet is followed too: the file is made where it leads.
   std::filesystem::remove(kept);
-  followed.SaveChanges({false, 4, 440}, {true, 4, 440});
+  followed.SaveChanges({false, 4, 440, false, ""}, {true, 4, 440, false, ""});
   EXPECT_TRUE(std::filesystem::is_symlink(linked));
   EXPECT_EQ(ReadFile(kept), "[General]\nlanguage=en\nwindow=4\n") << "a missing file gets all the run chose";
 
@@ -420,7 +420,7 @@ TEST(Settings, WhatIsNotARegularFileOrIsTooLargeIsLeftAsItIs) {
     SettingsFile file(path);
     ::testing::internal::CaptureStderr();
     const WindowSettings first = file.Load();
-    file.SaveChanges(first, {true, 0, 440});
+    file.SaveChanges(first, {true, 0, 440, false, ""});
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "tonvelle: " + path + ": " + why + "; the choices of this run are not kept\n");
     EXPECT_EQ(first.WindowFunction, 2);
@@ -440,7 +440,7 @@ TEST(Settings, AFileThatCannotBeReadOrWrittenIsToldOnceAndLeftAsItIs) {
   SettingsFile file(path);
   ::testing::internal::CaptureStderr();
   const WindowSettings first = file.Load();
-  file.SaveChanges(first, {true, 0, 440});
+  file.SaveChanges(first, {true, 0, 440, false, ""});
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "tonvelle: " + path + ": cannot read the settings (Permission denied); the choices of this run are not kept\n");
   ::chmod(path.c_str(), 0600);
@@ -451,7 +451,7 @@ TEST(Settings, AFileThatCannotBeReadOrWrittenIsToldOnceAndLeftAsItIs) {
   SettingsFile frozen(path);
   ::testing::internal::CaptureStderr();
   const WindowSettings kept = frozen.Load();
-  frozen.SaveChanges(kept, {true, 1, 440});
+  frozen.SaveChanges(kept, {true, 1, 440, false, ""});
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "tonvelle: " + path + ": cannot write the settings (Permission denied)\n");
   EXPECT_EQ(ReadFile(path), "window=1\n");
@@ -524,7 +524,7 @@ TEST_F(WindowTest, AToneShowsItsNoteAndReadoutsAndTheBoxesKeepTheirPictures) {
 TEST_F(WindowTest, ACalibratedTunerCentresItsOwnAAndReadsItsFrequency) {
   TemporaryDirectory directory;
   Show(std::make_unique<ReplaySource>(ToneFile(directory, 442)),
-       WindowSettings{false, 2, 442});
+       WindowSettings{false, 2, 442, false, ""});
   WaitForBlocks(4);
   ASSERT_GE(shown, 4);
   EXPECT_EQ(FenPrinc->AfFreqPrecise->Caption(), "F= 442.00");

@@ -1,0 +1,199 @@
+// The preferences dialog: a form of labelled controls, each with its key and
+// its accessible name in the language shown.
+#include "app/preferences_dialog.h"
+
+#include "analysis/cents_scale.h"
+#include "analysis/window_functions.h"
+#include "texts/texts.h"
+
+#include <algorithm>
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace tonvelle {
+
+namespace {
+
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// A label's text without its key mark and its colon, for screen readers.
+QString Spoken(std::string_view label) {
+  QString spoken = Text(label);
+  spoken.remove('&');
+  while (spoken.endsWith(':') || spoken.endsWith(' ') || spoken.endsWith(QChar(0x00A0))) {
+    spoken.chop(1);
+  }
+  return spoken;
+}
+
+}  // namespace
+
+PreferencesDialog::PreferencesDialog(QWidget* window)
+    : QDialog(window), sourcesChanged_([this] { ListSources(); }) {
+  SourceChoice = new QComboBox(this);
+  A4Choice = new QDoubleSpinBox(this);
+  A4Choice->setRange(kLowestA4, kHighestA4);
+  A4Choice->setDecimals(2);
+  A4Choice->setSingleStep(0.01);
+  A4Choice->setSuffix(" Hz");
+  StandardA4 = new QPushButton(this);
+  LanguageChoice = new QComboBox(this);
+  LanguageChoice->addItems({QString::fromUtf8("Français"), "English"});
+  WindowFunction = new QComboBox(this);
+  for (int i = 0; i < kWindowCount; ++i) {
+    WindowFunction->addItem("");
+  }
+  ViewChoice = new QComboBox(this);
+  ViewChoice->addItems({"", ""});
+  InputState = new QLabel(this);
+  InputState->setWordWrap(true);
+  InputState->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+  InputState->setFocusPolicy(Qt::TabFocus);
+  CloseButton = new QPushButton(this);
+
+  auto* a4Row = new QHBoxLayout;
+  a4Row->addWidget(A4Choice, 1);
+  a4Row->addWidget(StandardA4);
+  auto* form = new QFormLayout;
+  form->addRow(new QLabel(this), SourceChoice);
+  form->addRow(new QLabel(this), a4Row);
+  form->addRow(new QLabel(this), LanguageChoice);
+  form->addRow(new QLabel(this), WindowFunction);
+  form->addRow(new QLabel(this), ViewChoice);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(CloseButton);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(InputState);
+  layout->addLayout(buttons);
+
+  connect(SourceChoice, &QComboBox::activated, this, [this](int row) {
+    const std::string device = row <= 0 || row > static_cast<int>(sources_.size()) ? "" : sources_[row - 1].name;
+    if (OnDevice) {
+      OnDevice(device);
+    }
+  });
+  connect(A4Choice, &QDoubleSpinBox::valueChanged, this, [this](double a4) {
+    if (OnA4) {
+      OnA4(a4);
+    }
+  });
+  connect(StandardA4, &QPushButton::clicked, this, [this] { A4Choice->setValue(kStandardA4); });
+  connect(LanguageChoice, &QComboBox::activated, this, [this](int row) {
+    if (OnLanguage) {
+      OnLanguage(row == 1);
+    }
+  });
+  connect(WindowFunction, &QComboBox::activated, this, [this](int row) {
+    if (OnWindowFunction) {
+      OnWindowFunction(row);
+    }
+  });
+  connect(ViewChoice, &QComboBox::activated, this, [this](int row) {
+    if (OnView) {
+      OnView(row == 1);
+    }
+  });
+  connect(CloseButton, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void PreferencesDialog::Quietly(const std::function<void()>& change) {
+  const QSignalBlocker a(SourceChoice), b(A4Choice), c(LanguageChoice), d(WindowFunction), e(ViewChoice);
+  change();
+}
+
+void PreferencesDialog::Reflect(const WindowSettings& settings) {
+  shown_ = settings;
+  const Language language = settings.English ? Language::English : Language::French;
+  Quietly([&] {
+    A4Choice->setValue(settings.A4);
+    LanguageChoice->setCurrentIndex(settings.English ? 1 : 0);
+    WindowFunction->setCurrentIndex(settings.WindowFunction);
+    ViewChoice->setCurrentIndex(settings.NeedleView ? 1 : 0);
+  });
+  NameControls(language);
+  ListSources();
+}
+
+void PreferencesDialog::SetState(const QString& state) { InputState->setText(state); }
+
+QString PreferencesDialog::DescriptionOf(const std::string& device) const {
+  for (const PulseSourceInfo& source : sources_) {
+    if (source.name == device) {
+      return QString::fromStdString(source.description.empty() ? source.name : source.description);
+    }
+  }
+  return device.empty() ? Text(AddedTextsOf(shown_.English ? Language::English : Language::French).systemDefault)
+                        : QString::fromStdString(device);
+}
+
+// The default input first, then the server's sources by description; a chosen
+// source the server lacks stays in the list, by name, so that the choice shows.
+void PreferencesDialog::ListSources() {
+  if (watcher_ != nullptr) {
+    sources_ = watcher_->Sources();
+  }
+  const bool listed = shown_.Device.empty() || std::any_of(sources_.begin(), sources_.end(), [&](const auto& source) {
+                        return source.name == shown_.Device;
+                      });
+  if (!listed) {
+    sources_.push_back({shown_.Device, "", false});
+  }
+  Quietly([&] {
+    SourceChoice->clear();
+    SourceChoice->addItem(DescriptionOf(""));
+    int current = 0;
+    for (const PulseSourceInfo& source : sources_) {
+      SourceChoice->addItem(DescriptionOf(source.name));
+      if (source.name == shown_.Device) {
+        current = SourceChoice->count() - 1;
+      }
+    }
+    SourceChoice->setCurrentIndex(current);
+  });
+}
+
+void PreferencesDialog::NameControls(Language language) {
+  const AddedTexts& texts = AddedTextsOf(language);
+  setWindowTitle(Text(texts.preferencesTitle));
+  auto* form = findChild<QFormLayout*>();
+  const std::pair<QWidget*, std::string_view> rows[] = {
+      {SourceChoice, texts.soundInput}, {A4Choice, texts.a4},           {LanguageChoice, texts.language},
+      {WindowFunction, texts.windowing}, {ViewChoice, texts.view}};
+  for (int row = 0; row < form->rowCount(); ++row) {
+    auto* label = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget());
+    label->setText(Text(rows[row].second));
+    label->setBuddy(rows[row].first);
+    rows[row].first->setAccessibleName(Spoken(rows[row].second));
+  }
+  StandardA4->setText(Text(texts.standardA4));
+  StandardA4->setAccessibleName(Spoken(texts.a4) + " " + Text(texts.standardA4));
+  Quietly([&] {
+    for (int i = 0; i < kWindowCount; ++i) {
+      WindowFunction->setItemText(i, Text(WindowFunctionItem(i, language)));
+    }
+    ViewChoice->setItemText(0, Text(texts.spectrumView));
+    ViewChoice->setItemText(1, Text(texts.needleView));
+  });
+  InputState->setAccessibleName(InputState->text());
+  CloseButton->setText(Text(texts.close));
+  CloseButton->setAccessibleName(Spoken(texts.close));
+}
+
+void PreferencesDialog::showEvent(QShowEvent* event) {
+  if (watcher_ == nullptr) {
+    watcher_ = std::make_unique<SourceWatcher>([this] { sourcesChanged_.Wake(); });
+  }
+  QDialog::showEvent(event);
+}
+
+void PreferencesDialog::hideEvent(QHideEvent* event) {
+  watcher_.reset();
+  QDialog::hideEvent(event);
+}
+
+}  // namespace tonvelle

@@ -1,0 +1,64 @@
+// The preferences: the sound input (the server's sources, which the list
+// follows while the dialog is open), A4, the language, the window function and
+// the view, with the input's state in words. Each change is handed to the
+// window at once; the window keeps the dialog in step with its own controls.
+#pragma once
+
+#include "acquisition/source_watcher.h"
+#include "app/fen_princ.h"
+#include "app/loop_wake_up.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <functional>
+#include <memory>
+
+namespace tonvelle {
+
+class PreferencesDialog : public QDialog {
+public:
+  explicit PreferencesDialog(QWidget* window);
+
+  // The choices in force, shown without being handed back.
+  void Reflect(const WindowSettings& settings);
+  void SetState(const QString& state);
+  // The description of a source by name; the system default's words for none.
+  QString DescriptionOf(const std::string& device) const;
+
+  std::function<void(const std::string& device)> OnDevice;
+  std::function<void(double a4)> OnA4;
+  std::function<void(bool english)> OnLanguage;
+  std::function<void(std::int32_t windowFunction)> OnWindowFunction;
+  std::function<void(bool needle)> OnView;
+
+  QComboBox* SourceChoice;
+  QDoubleSpinBox* A4Choice;
+  QPushButton* StandardA4;
+  QComboBox* LanguageChoice;
+  QComboBox* WindowFunction;
+  QComboBox* ViewChoice;
+  QLabel* InputState;
+  QPushButton* CloseButton;
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+private:
+  void NameControls(Language language);
+  void ListSources();
+  // Runs `change` with every control's signals blocked: the program's own changes are not choices.
+  void Quietly(const std::function<void()>& change);
+
+  WindowSettings shown_;
+  std::vector<PulseSourceInfo> sources_;
+  // While the dialog is shown, a watcher lists the sources.
+  LoopWakeUp sourcesChanged_;
+  std::unique_ptr<SourceWatcher> watcher_;
+};
+
+}  // namespace tonvelle

@@ -1,0 +1,34 @@
+// What the needle view shows of an analysed block, in words and numbers: the
+// nearest note with its octave, the signed deviation, the frequency and the A4
+// in use, or why there is no pitch. Once the sound stops, the last reading is
+// kept, marked as held.
+#pragma once
+
+#include "analysis/pitch_analysis.h"
+#include "texts/texts.h"
+
+#include <string>
+
+namespace tonvelle {
+
+// Within this many cents of the note, the note is in tune.
+constexpr int kInTuneCents = 5;
+
+struct NeedleReading {
+  enum class State { NoPitch, Current, Held };
+  State state = State::NoPitch;
+  // Of the last pitch (Current or Held):
+  std::string note;         // "La4", "Do#3" / "A4", "C#3"
+  int deviation = 0;        // cents from the note, -50..+49
+  std::string cents;        // "+8 c", "−2 c", "0 c"
+  std::string frequency;    // "442.00 Hz"
+  std::string calibration;  // "La4 = 440.00 Hz"
+  // Why there is no pitch (NoPitch), or the word for a held reading (Held).
+  std::string status;
+};
+
+// The reading after a block: `previous` is the reading before it.
+NeedleReading NextReading(const NeedleReading& previous, const PitchResults& results, const SampleBlock& samples,
+                          Language language);
+
+}  // namespace tonvelle
