@@ -26,6 +26,7 @@ SoundCapture::SoundCapture(SampleHandOver& handOver, std::chrono::milliseconds r
     : handOver_(handOver), retryInterval_(retryInterval), report_(std::move(report)) {}
 
 void SoundCapture::Start() {
+  started_ = true;
   if (source_ == nullptr || recorder_.joinable()) {
     return;
   }
@@ -34,6 +35,7 @@ void SoundCapture::Start() {
 }
 
 void SoundCapture::Stop() {
+  started_ = false;
   recorder_.request_stop();  // which interrupts the source's waits
   if (recorder_.joinable()) {
     recorder_.join();
@@ -52,10 +54,10 @@ void SoundCapture::Enter(InputState::Kind kind, const std::string& reason) {
 }
 
 void SoundCapture::Switch(std::unique_ptr<SoundSource> source) {
-  const bool running = recorder_.joinable();
+  const bool started = started_;
   Stop();
   source_ = std::move(source);
-  if (running) {
+  if (started) {
     Start();
   }
 }

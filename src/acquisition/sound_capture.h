@@ -66,6 +66,7 @@ private:
   const std::chrono::milliseconds retryInterval_;
   const OutageReport report_;
   std::unique_ptr<SoundSource> source_;
+  bool started_ = false;  // between Start and Stop, with a source or without
   mutable std::mutex stateMutex_;
   InputState state_;
   std::jthread recorder_;  // last: it ends before the members it uses go

@@ -102,6 +102,8 @@ TEST_F(TunerTest, WithoutSoundASilentBlockIsAnalysedAtEachTimeOut) {
 
   tuner->Switch(nullptr);  // no source at all: silent blocks just the same
   EXPECT_EQ(NextWhere([](const AnalysedBlock& b) { return b.captured; }, 3), nullptr);
+  tuner->Switch(std::make_unique<ScriptedSource>());  // and from none to a source, sound again
+  EXPECT_NE(NextWhere([](const AnalysedBlock& b) { return b.captured; }), nullptr);
 }
 
 // Stop returns whatever the source is doing, and Start listens again.

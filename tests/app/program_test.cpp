@@ -50,6 +50,7 @@ TEST(TunerProgram, ABadCommandLineOrRecordingGivesOneLineAndNoWindow) {
       {{"--", "--input", notSound}, 2, "tonvelle: unexpected argument '--input'"},
       {{"--input", fifo}, 1, "tonvelle: " + fifo + ": not a regular file"},
       {{"--lang", "de"}, 2, "tonvelle: --lang: unknown language 'de' (fr or en)"},
+      {{"--view", "sideways"}, 2, "tonvelle: --view: spectrum or needle, not 'sideways'"},
       {{"--a4", "481"}, 2, "tonvelle: --a4: not a frequency from 400 to 480 Hz with at most two decimals '481'"},
       {{"--input", directory.File("missing.wav")}, 1, "tonvelle: " + directory.File("missing.wav") + ": No such file or directory"},
       {{"--input", notSound}, 1, "tonvelle: " + notSound + ": not a sound file (unknown format)"},
@@ -110,6 +111,16 @@ TEST(TunerProgram, APictureGoesUnderItsNameByteForByteAndAFailedOneIsToldInOneLi
   EXPECT_EQ(ReadFile(latin1), before);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.File("")), {}), 2) << "no other file";
 
+  // The needle view's picture: its scale where the design's view has its spectrum.
+  const std::string needle = directory.File("needle.png");
+  run = RunProgram(kTuner, {"--input", tone, "--view", "needle", "--screenshot", needle, "--blocks", "2"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const QImage needlePicture(QString::fromStdString(needle));
+  ASSERT_EQ(needlePicture.size(), QSize(883, 664));
+  EXPECT_EQ(needlePicture.pixel(441 - 100, 320), qRgb(0, 0, 0)) << "the scale, left of the in-tune zone";
+  EXPECT_EQ(needlePicture.pixel(441 + 4 * 6, 320), qRgb(0, 80, 0)) << "the in-tune zone, beside the needle";
+  std::filesystem::remove(needle);
+
   const std::string fifo = directory.File("fifo.png");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   run = RunProgram(kTuner, {"--input", tone, "--screenshot", fifo, "--blocks", "1"});
@@ -117,16 +128,16 @@ TEST(TunerProgram, APictureGoesUnderItsNameByteForByteAndAFailedOneIsToldInOneLi
   EXPECT_EQ(run.err, "tonvelle: " + fifo + ": cannot write the picture (not a regular file)\n");
 }
 
-// A calibration given on the command line is for that run only: the next plain
-// start is not left tuned to it.
-TEST(TunerProgram, ADamagedSettingsFileIsToldOnceAndACalibrationGivenForTheRunIsNotWritten) {
+// What the command line gives is for that run only: the next plain start is
+// not left tuned to a calibration, nor in another language or view.
+TEST(TunerProgram, ADamagedSettingsFileIsToldOnceAndWhatTheCommandLineGivesIsNotWritten) {
   TemporaryDirectory directory;
   const std::string tone = ToneFile(directory);
   const std::string config = directory.File("config");
   std::filesystem::create_directories(config + "/tonvelle");
   const std::string settings = config + "/tonvelle/tonvelle.conf";
   WriteBytes(settings, {'w', 'i', 'n', 'd', 'o', 'w', '=', '7', '\n'});
-  BackgroundProgram tuner("env", {"XDG_CONFIG_HOME=" + config, kTuner, "--input", tone, "--a4", "442"},
+  BackgroundProgram tuner("env", {"XDG_CONFIG_HOME=" + config, kTuner, "--input", tone, "--a4", "442", "--lang", "en", "--view", "needle"},
                           directory.File("out"), directory.File("err"));
   QTest::qWait(1000);
   tuner.Signal(SIGTERM);
@@ -144,7 +155,7 @@ TEST(TunerProgram, ASettingsFileThatLinksToAFifoNeitherBlocksTheStartNorIsReplac
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string settings = config + "/tonvelle/tonvelle.conf";
   std::filesystem::create_symlink(fifo, settings);
-  BackgroundProgram tuner("env", {"XDG_CONFIG_HOME=" + config, kTuner, "--input", tone, "--a4", "442"},
+  BackgroundProgram tuner("env", {"XDG_CONFIG_HOME=" + config, kTuner, "--input", tone, "--a4", "442", "--lang", "en", "--view", "needle"},
                           directory.File("out"), directory.File("err"));
   QTest::qWait(1000);
   tuner.Signal(SIGTERM);

@@ -1,6 +1,7 @@
 // The main window, headless: its layout, its start-up, the two languages, the
 // list, the flags, the link, and the end of the run.
 #include "app/fen_princ.h"
+#include "app/preferences_dialog.h"
 #include "app/settings_file.h"
 #include "platform/replay_source.h"
 #include "support/run_program.h"
@@ -11,6 +12,10 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QTest>
 
 #include <sndfile.h>
@@ -337,7 +342,17 @@ TEST(Settings, ComeBackAsSavedAndADamagedFileIsToldOnceThenRewrittenWithTheChoic
   EXPECT_EQ(saved.WindowFunction, 4);
   EXPECT_EQ(saved.A4, 441.5);
 
+  // The view and a named source come back too; the default source is no line.
+  file.SaveChanges(saved, {true, 4, 441.5, true, "usb.mic-1"});
+  EXPECT_EQ(ReadFile(path), "[General]\na4=441.5\ndevice=usb.mic-1\nlanguage=en\nview=needle\nwindow=4\n");
+  const WindowSettings again = file.Load();
+  EXPECT_TRUE(again.NeedleView);
+  EXPECT_EQ(again.Device, "usb.mic-1");
+  file.SaveChanges(again, {true, 4, 441.5, false, ""});
+  EXPECT_EQ(ReadFile(path), "[General]\na4=441.5\nlanguage=en\nview=spectrum\nwindow=4\n");
+
   for (const char* damage : {"language=de\n", "[General]\nwindow=9\n", "[General]\na4=-1\n", "a4=441.123\n",
+                             "view=dial\n", "device=\n", "device=two words\n",
                              "[Other]\nwindow=1\n", "\x01\xff[[[=\n"}) {
     WriteBytes(path, std::vector<std::uint8_t>(damage, damage + std::strlen(damage)));
     SettingsFile fresh(path);  // a run that has chosen nothing yet
@@ -549,6 +564,137 @@ TEST_F(WindowTest, ClosingWhileBothThreadsRunEndsPromptlyAndNothingIsShownAfterw
     EXPECT_EQ(shown, before);
     FenPrinc.reset();
   }
+}
+
+
+// The preferences hand every choice to the window at once, and follow the
+// window's own controls; each control has a key and a name for screen readers.
+TEST_F(WindowTest, ThePreferencesChooseA4TheLanguageTheWindowFunctionAndTheViewInStepWithTheWindow) {
+  TemporaryDirectory directory;
+  const std::string tone = ToneFile(directory, 440);
+  Show(std::make_unique<ReplaySource>(tone));
+  WindowSettings saved;
+  FenPrinc->OnChoice = [&](const WindowSettings& choices) { saved = choices; };
+  WaitForBlocks(2);
+  ASSERT_EQ(FenPrinc->AfFreqPrecise->Caption(), "F= 440.00");
+
+  QTest::keyClick(FenPrinc.get(), Qt::Key_Comma, Qt::ControlModifier);
+  PreferencesDialog* dialog = FenPrinc->Preferences();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("Tonvelle — Préférences"));
+  EXPECT_EQ(dialog->InputState->text(), QString::fromUtf8("Écoute : Entrée par défaut du système"))
+      << "a recording handed to the window is its sound input";
+  for (const bool english : {false, true}) {
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+      if (label != dialog->InputState) {
+        EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+        EXPECT_TRUE(label->text().contains('&')) << label->text().toStdString();
+        EXPECT_FALSE(label->buddy()->accessibleName().isEmpty()) << label->text().toStdString();
+      }
+    }
+    dialog->LanguageChoice->activated(english ? 0 : 1);
+  }
+
+  dialog->A4Choice->setValue(442);
+  EXPECT_EQ(saved.A4, 442);
+  const int before = shown;
+  WaitForBlocks(before + 3);
+  EXPECT_NE(FenPrinc->AfFreqPrecise->Caption(), "F= 440.00") << "a 440 Hz tone under A4 = 442";
+  dialog->StandardA4->click();
+  EXPECT_EQ(saved.A4, 440);
+
+  dialog->LanguageChoice->activated(1);
+  EXPECT_TRUE(FenPrinc->BoutonEn->isChecked());
+  EXPECT_EQ(dialog->windowTitle(), "Tonvelle — Preferences");
+  FenPrinc->BoutonFr->click();
+  EXPECT_EQ(dialog->LanguageChoice->currentIndex(), 0) << "the flags and the preferences go together";
+
+  dialog->WindowFunction->activated(4);
+  EXPECT_EQ(FenPrinc->NumFenetrage, 4);
+  EXPECT_EQ(FenPrinc->ChoixApod->currentRow(), 4);
+  FenPrinc->ChoixApod->setCurrentRow(1);
+  EXPECT_EQ(dialog->WindowFunction->currentIndex(), 1);
+
+  dialog->ViewChoice->activated(1);
+  EXPECT_TRUE(saved.NeedleView);
+  EXPECT_TRUE(FenPrinc->NeedleBox->isVisible());
+  EXPECT_FALSE(FenPrinc->Courbe->isVisible());
+  dialog->ViewChoice->activated(0);
+  EXPECT_FALSE(FenPrinc->NeedleBox->isVisible());
+  EXPECT_TRUE(FenPrinc->Courbe->isVisible());
+}
+
+bool HasWhite(const QImage& picture) {
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      if (picture.pixel(x, y) == qRgb(255, 255, 255)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Where the design would show a quiet room, the waveform box says that no
+// sound comes, within 2 s, and the first block of sound ends it.
+TEST_F(WindowTest, NoSoundIsSaidInTheWaveformBoxAndTheFirstBlockOfSoundEndsIt) {
+  Show();
+  for (int i = 0; i < 300 && !FenPrinc->NoInputShown(); ++i) {
+    QTest::qWait(10);
+  }
+  ASSERT_TRUE(FenPrinc->NoInputShown());
+  const QImage said = FenPrinc->Courbe->Picture();
+  EXPECT_TRUE(HasWhite(said));
+  EXPECT_EQ(said.pixel(0, 128), qRgb(0, 0, 0)) << "no reference line under the text";
+
+  TemporaryDirectory directory;
+  ASSERT_TRUE(FenPrinc->UseRecording(ToneFile(directory, 440)));
+  WaitForBlocks(1);
+  ASSERT_GE(shown, 1);
+  EXPECT_FALSE(FenPrinc->NoInputShown());
+  EXPECT_EQ(FenPrinc->Courbe->Picture().pixel(0, 128), qRgb(0, 0, 255)) << "the waveform again";
+}
+
+// A recording dropped on the window is tuned against; one that cannot be read
+// is told in one line, and the window goes on with what it had.
+TEST_F(WindowTest, ADroppedRecordingIsTunedAgainstAndOneThatCannotBeReadChangesNothing) {
+  TemporaryDirectory directory;
+  const std::string tone = ToneFile(directory, 440);
+  Show();
+  QMimeData dropped;
+  dropped.setUrls({QUrl::fromLocalFile(QString::fromStdString(tone))});
+  QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(FenPrinc.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(FenPrinc.get(), &drop);
+  WaitForBlocks(2);
+  ASSERT_GE(shown, 2);
+  EXPECT_EQ(FenPrinc->AfFreqPrecise->Caption(), "F= 440.00");
+
+  const std::string notSound = directory.File("notes.txt");
+  WriteBytes(notSound, {'D', 'o', ' ', 'R', 'e', '\n'});
+  EXPECT_FALSE(FenPrinc->UseRecording(notSound));
+  const auto messages = FenPrinc->findChildren<QMessageBox*>();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages.front()->text().startsWith(QString::fromUtf8("Illisible : "))) << messages.front()->text().toStdString();
+  const int before = shown;
+  WaitForBlocks(before + 2);
+  EXPECT_GE(shown, before + 2) << "the replay goes on";
+  EXPECT_EQ(FenPrinc->InputStateText(), QString::fromUtf8("Enregistrement : ") + QString::fromStdString(tone));
+}
+
+// The needle view of a 442 Hz tone under A4 = 440: the needle 8 cents sharp,
+// red, in place of the design's controls.
+TEST_F(WindowTest, TheNeedleViewShowsTheSameAnalysisInPlaceOfTheDesignsControls) {
+  TemporaryDirectory directory;
+  Show(std::make_unique<ReplaySource>(ToneFile(directory, 442)), WindowSettings{false, 2, 440, true, ""});
+  EXPECT_TRUE(FenPrinc->NeedleBox->isVisible());
+  EXPECT_FALSE(FenPrinc->ChoixApod->isVisible());
+  WaitForBlocks(3);
+  ASSERT_GE(shown, 3);
+  EXPECT_EQ(FenPrinc->NeedleBox->Picture().pixel(441 + 8 * 6, 296), qRgb(255, 0, 0));
 }
 
 }  // namespace

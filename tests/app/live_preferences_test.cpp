@@ -1,0 +1,80 @@
+// The preferences on a real, private sound server: the list follows a source
+// that appears, and choosing it moves the tuner's one stream there.
+#include "app/fen_princ.h"
+#include "app/preferences_dialog.h"
+#include "platform/pulse_source.h"
+#include "support/pulse_server.h"
+#include "support/run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <sstream>
+
+namespace tonvelle::test {
+namespace {
+
+// The index of the source named `name`, from `pactl list short sources`.
+std::string SourceIndex(const std::string& name) {
+  std::istringstream listed(RunProgram("pactl", {"list", "short", "sources"}).out);
+  for (std::string index, source, rest; listed >> index >> source && std::getline(listed, rest);) {
+    if (source == name) {
+      return index;
+    }
+  }
+  return "";
+}
+
+// The sources that the tuner's record streams (the only ones of 8-bit samples)
+// take their sound from; the server's own remapping streams are left out.
+std::vector<std::string> StreamSources() {
+  std::vector<std::string> sources;
+  std::istringstream listed(RunProgram("pactl", {"list", "short", "source-outputs"}).out);
+  for (std::string stream, source, rest; listed >> stream >> source && std::getline(listed, rest);) {
+    if (rest.find("u8") != std::string::npos) {
+      sources.push_back(source);
+    }
+  }
+  return sources;
+}
+
+TEST(LivePreferences, ChoosingASourceMovesTheStreamThereAndReleasesTheOldOne) {
+  PulseServer server;
+  ASSERT_TRUE(server.Start());
+  TFenPrinc window(std::make_unique<PulseSource>(""), "https://tonvelle.example/");
+  window.show();
+  for (int i = 0; i < 300 && StreamSources().empty(); ++i) {
+    QTest::qWait(10);
+  }
+  ASSERT_EQ(StreamSources().size(), 1u);
+
+  window.OpenPreferences();
+  PreferencesDialog& dialog = *window.Preferences();
+  ASSERT_EQ(RunProgram("pactl", {"load-module", "module-remap-source", "source_name=second", "master=tuner.monitor",
+                                 "source_properties=device.description=Second"})
+                .status,
+            0);
+  int row = -1;
+  for (int i = 0; i < 300 && row < 0; ++i) {
+    QTest::qWait(10);
+    row = dialog.SourceChoice->findText("Second");
+  }
+  ASSERT_GE(row, 1) << "the list follows a source that appears";
+  EXPECT_EQ(dialog.SourceChoice->itemText(0), QString::fromUtf8("Entrée par défaut du système"));
+
+  dialog.SourceChoice->activated(row);
+  const std::string second = SourceIndex("second");
+  for (int i = 0; i < 50 && StreamSources() != std::vector<std::string>{second}; ++i) {
+    QTest::qWait(10);  // within 0.5 s
+  }
+  EXPECT_EQ(StreamSources(), std::vector<std::string>{second});
+  for (int i = 0; i < 100 && !dialog.InputState->text().endsWith("Second"); ++i) {
+    QTest::qWait(10);
+  }
+  EXPECT_EQ(dialog.InputState->text(), QString::fromUtf8("Écoute : Second"));
+  window.close();
+}
+
+}  // namespace
+}  // namespace tonvelle::test
