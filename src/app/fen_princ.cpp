@@ -2,6 +2,7 @@
 #include "app/fen_princ.h"
 
 #include "app/pictures.h"
+#include "app/qt_text.h"
 #include "app/preferences_dialog.h"
 #include "display/affiche_resultats.h"
 #include "display/affiche_signal.h"
@@ -36,8 +37,6 @@ QFont WindowFont(int pixels, bool bold = false, bool underline = false) {
   font.setUnderline(underline);
   return font;
 }
-
-QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QToolButton* FlagButton(QWidget* parent, const QRect& geometry, const QPixmap& glyph, const char* hint) {
   auto* button = new QToolButton(parent);

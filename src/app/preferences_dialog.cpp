@@ -4,20 +4,19 @@
 
 #include "analysis/cents_scale.h"
 #include "analysis/window_functions.h"
+#include "app/qt_text.h"
 #include "texts/texts.h"
-
-#include <algorithm>
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tonvelle {
 
 namespace {
-
-QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // A label's text without its key mark and its colon, for screen readers.
 QString Spoken(std::string_view label) {

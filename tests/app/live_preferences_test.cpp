@@ -73,6 +73,20 @@ TEST(LivePreferences, ChoosingASourceMovesTheStreamThereAndReleasesTheOldOne) {
     QTest::qWait(10);
   }
   EXPECT_EQ(dialog.InputState->text(), QString::fromUtf8("Écoute : Second"));
+
+  // A source the server lacks, and a server that goes away, in words.
+  window.UseDevice("absent");
+  const auto waitForState = [&](const char* state) {
+    for (int i = 0; i < 300 && dialog.InputState->text() != QString::fromUtf8(state); ++i) {
+      QTest::qWait(10);
+    }
+    return dialog.InputState->text().toStdString();
+  };
+  EXPECT_EQ(waitForState("L'entrée choisie est absente — en attente"), "L'entrée choisie est absente — en attente");
+  window.UseDevice("");
+  server.Kill();
+  EXPECT_EQ(waitForState("Pas de serveur de son — nouvel essai toutes les 2 s"),
+            "Pas de serveur de son — nouvel essai toutes les 2 s");
   window.close();
 }
 
