@@ -1,7 +1,8 @@
 // Runs the tuner for 30 s on a steady 440 Hz recording, without a display, and
 // reports what it took: its CPU time per second of run and its peak memory (the
 // kernel's account of the ended process), and how many blocks it showed against
-// the 7.8125 a second that arrive. Usage: tuner_usage [SECONDS]
+// the 7.8125 a second that arrive, in the design's view or the needle view.
+// Usage: tuner_usage [SECONDS [spectrum|needle]]
 #include "support/run_program.h"
 #include "support/sound_files.h"
 
@@ -10,12 +11,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
 int main(int argc, char** argv) {
   using namespace tonvelle::test;
   const double seconds = argc > 1 ? std::atof(argv[1]) : 30;
+  const std::string view = argc > 2 ? argv[2] : "spectrum";
   const long long blocks = static_cast<long long>(seconds * 8000 / 1024);
   TemporaryDirectory directory;
   const std::string tone = directory.File("a440.wav");
@@ -24,8 +27,8 @@ int main(int argc, char** argv) {
 
   const auto started = std::chrono::steady_clock::now();
   const pid_t tuner = Spawn(TONVELLE_WINDOW,
-                            {"--input", tone, "--screenshot", directory.File("window.png"), "--blocks",
-                             std::to_string(blocks)},
+                            {"--input", tone, "--view", view, "--screenshot", directory.File("window.png"),
+                             "--blocks", std::to_string(blocks)},
                             directory.File("out"), directory.File("err"));
   // wait4 hands over the whole account at the end, exactly, with nothing sampled.
   int status = 0;

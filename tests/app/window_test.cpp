@@ -601,6 +601,8 @@ TEST_F(WindowTest, ThePreferencesChooseA4TheLanguageTheWindowFunctionAndTheViewI
   const int before = shown;
   WaitForBlocks(before + 3);
   EXPECT_NE(FenPrinc->AfFreqPrecise->Caption(), "F= 440.00") << "a 440 Hz tone under A4 = 442";
+  EXPECT_NE(FenPrinc->AfFreqInf->Caption(), "F> 439.75");
+  EXPECT_NE(FenPrinc->AfFreqSup->Caption(), "F< 440.25");
   dialog->StandardA4->click();
   EXPECT_EQ(saved.A4, 440);
 
