@@ -1,8 +1,10 @@
 // The two display routines for one usable block (a 440 Hz tone), drawn into
-// pictures of the window's sizes.
+// pictures of the window's sizes, and the needle view drawn for a reading that
+// changes from block to block.
 #include "analysis/blocks.h"
 #include "display/affiche_resultats.h"
 #include "display/affiche_signal.h"
+#include "display/needle_view.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,6 +50,26 @@ void DisplayRoutines(benchmark::State& state) {
   }
 }
 BENCHMARK(DisplayRoutines)->Unit(benchmark::kMicrosecond);
+
+void NeedleView(benchmark::State& state) {
+  QImage picture(883, 664, QImage::Format_RGB32);
+  Canvas canvas(picture, [] {});
+  PitchResults results;
+  results.SignalExploitable = true;
+  const SampleBlock block{};
+  NeedleReading readings[2];
+  for (int i = 0; i < 2; ++i) {
+    results.CentsPrecis = 12903 + 7 * i;  // +3 c, then +10 c
+    readings[i] = NextReading({}, results, block, Language::French);
+  }
+  int next = 0;
+  for (auto _ : state) {
+    DrawNeedleView({&canvas, 883, 664}, readings[next], qRgb(240, 240, 240));
+    next = 1 - next;
+    benchmark::DoNotOptimize(picture.constBits());
+  }
+}
+BENCHMARK(NeedleView)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tonvelle::test

@@ -149,9 +149,6 @@ void TFenPrinc::CreateControls() {
   (settings_.English ? BoutonEn : BoutonFr)->setChecked(true);
   connect(BoutonFr, &QToolButton::clicked, this, [this] { BoutonFrClick(); });
   connect(BoutonEn, &QToolButton::clicked, this, [this] { BoutonEnClick(); });
-
-  NeedleBox = new PaintBox(this, QRect(0, 0, 883, 664), background);
-  NeedleBox->hide();
 }
 
 void TFenPrinc::showEvent(QShowEvent* event) {
@@ -204,10 +201,13 @@ void TFenPrinc::ShowLatest() {
     AfficheSignal(views_, block->Echantillons);
   }
   AfficheResultats(views_, block->results);
-  reading_ = NextReading(reading_, block->results, block->Echantillons, CurrentLanguage());
-  if (NeedleBox->isVisible()) {
-    DrawNeedleView({&NeedleBox->Surface(), NeedleBox->Width(), NeedleBox->Height()}, reading_,
-                   palette().color(QPalette::Button).rgb());
+  // The needle view is drawn again only when what it shows changes: a held
+  // note costs nothing from block to block.
+  const NeedleReading next = NextReading(reading_, block->results, block->Echantillons, CurrentLanguage());
+  const bool changed = next != reading_;
+  reading_ = next;
+  if (changed && NeedleBox != nullptr && NeedleBox->isVisible()) {
+    DrawNeedle();
   }
   if (OnResultsShown) {
     OnResultsShown();
@@ -247,13 +247,23 @@ void TFenPrinc::ShowNeedleView(bool needle) {
            CopyrightLabel, VersionLabel, BoutonFr, BoutonEn}) {
     control->setVisible(!needle);
   }
-  NeedleBox->setVisible(needle);
+  if (needle && NeedleBox == nullptr) {
+    // Made the first time it is chosen: a window that never shows it pays nothing for it.
+    NeedleBox = new PaintBox(this, rect(), palette().color(QPalette::Button).rgb());
+  }
+  if (NeedleBox != nullptr) {
+    NeedleBox->setVisible(needle);
+  }
   if (needle) {
-    DrawNeedleView({&NeedleBox->Surface(), NeedleBox->Width(), NeedleBox->Height()}, reading_,
-                   palette().color(QPalette::Button).rgb());
+    DrawNeedle();
   } else {
     ChoixApod->setFocus();
   }
+}
+
+void TFenPrinc::DrawNeedle() {
+  DrawNeedleView({&NeedleBox->Surface(), NeedleBox->Width(), NeedleBox->Height()}, reading_,
+                 palette().color(QPalette::Button).rgb());
 }
 
 void TFenPrinc::ApplyA4(double a4) {

@@ -64,8 +64,9 @@ public:
   Label* VersionLabel;
   QToolButton* BoutonFr;
   QToolButton* BoutonEn;
-  // The needle view, over the whole window while it is the view chosen.
-  PaintBox* NeedleBox;
+  // The needle view, over the whole window while it is the view chosen; none
+  // until it is first chosen.
+  PaintBox* NeedleBox = nullptr;
 
   // The texts of the current language, read by the display.
   DisplayTexts Texts;
@@ -121,6 +122,7 @@ private:
   // Draws the latest analysed block, then its results, as the display routines do.
   void ShowLatest();
   void ShowNoInput();
+  void DrawNeedle();
   void ApplyA4(double a4);
   Language CurrentLanguage() const { return BoutonEn->isChecked() ? Language::English : Language::French; }
 

@@ -25,6 +25,7 @@ struct NeedleReading {
   std::string calibration;  // "La4 = 440.00 Hz"
   // Why there is no pitch (NoPitch), or the word for a held reading (Held).
   std::string status;
+  bool operator==(const NeedleReading&) const = default;
 };
 
 // The reading after a block: `previous` is the reading before it.
