@@ -60,18 +60,28 @@ bool PulseSource::ConnectStream(std::string& reason) {
     return false;
   }
   pa_stream_set_state_callback(stream_, [](pa_stream*, void* client) { PulseClient::Wake(client); }, client_.get());
-  pa_stream_set_read_callback(stream_, [](pa_stream*, std::size_t, void* client) { PulseClient::Wake(client); },
-                              client_.get());
-  // Fragments of a quarter of a buffer: the server hands the sound on every
-  // 32 ms, so that a buffer of 128 ms is full as soon as its last sample has
-  // been recorded (fragments of a whole buffer reach it up to a fragment
-  // later). A named source is kept, never swapped for another.
+  // The capture is woken only once the stream holds all it waits for, not at
+  // every piece the server sends on: one wake-up a block.
+  pa_stream_set_read_callback(
+      stream_,
+      [](pa_stream* stream, std::size_t, void* self) {
+        auto& source = *static_cast<PulseSource*>(self);
+        if (pa_stream_readable_size(stream) >= source.wanted_) {
+          PulseClient::Wake(source.client_.get());
+        }
+      },
+      this);
+  // Fragments of a quarter of a block: the server hands the sound on every
+  // 32 ms, so that a block of 128 ms is whole as soon as its last sample has
+  // been recorded (fragments of a whole block reach it up to a fragment later,
+  // from a source whose fragments do not end where the blocks end). A named
+  // source is kept, never swapped for another.
   pa_buffer_attr buffering{};
   buffering.maxlength = static_cast<std::uint32_t>(-1);
   buffering.tlength = static_cast<std::uint32_t>(-1);
   buffering.prebuf = static_cast<std::uint32_t>(-1);
   buffering.minreq = static_cast<std::uint32_t>(-1);
-  buffering.fragsize = 256;
+  buffering.fragsize = kBlockSize / 4;
   const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY |
                                                     (sourceName_.empty() ? 0 : PA_STREAM_DONT_MOVE));
   if (pa_stream_connect_record(stream_, sourceName_.empty() ? nullptr : sourceName_.c_str(), &buffering, flags) < 0) {
@@ -89,6 +99,7 @@ bool PulseSource::Capture(std::uint8_t* samples, std::size_t count, std::string&
   while (filled < count) {
     const void* data = nullptr;
     std::size_t length = 0;
+    wanted_ = count - filled;
     if (!client_->WaitUntil(
             [&] { return pa_stream_peek(stream_, &data, &length) < 0 || length > 0; }, reason, stream_)) {
       return false;

@@ -47,6 +47,8 @@ private:
   pa_stream* stream_ = nullptr;
   // What the last fragment held beyond the samples asked for, kept for the next capture.
   std::vector<std::uint8_t> leftOver_;
+  // How many bytes the capture waits for; read by the loop's thread, both under the loop's lock.
+  std::size_t wanted_ = 0;
 };
 
 struct PulseSourceInfo {
