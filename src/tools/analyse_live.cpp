@@ -10,8 +10,11 @@
 #include "tools/stop_watcher.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <string_view>
+#include <unistd.h>
 
 namespace tonvelle {
 
@@ -34,11 +37,24 @@ namespace {
 
 // The blocks of the live input, one result line each, until `latest` is closed
 // (by a stop signal) or after options.blocks, counted in `summary`; the exit status.
+// On a terminal, text results redraw one line in place, as a tuner's display
+// does; piped, or in csv and json, every block has a line of its own.
+bool RedrawsInPlace(const ReportLayout& layout) {
+  const char* terminal = std::getenv("TERM");
+  return layout.format == OutputFormat::Text && ::isatty(STDOUT_FILENO) == 1 &&
+         !(terminal != nullptr && std::string_view(terminal) == "dumb");
+}
+
 int AnalyseBlocks(const AnalyseOptions& options, const ReportLayout& layout, ResultOutput& output,
                   LatestBlock& latest, RunSummary& summary) {
   Tuner tuner(std::make_unique<PulseSource>(options.device), latest, {options.window, options.a4});
   tuner.Start();
+  const bool inPlace = RedrawsInPlace(layout);
   long long blocks = 0;
+  // However the run ends, the line redrawn in place is ended.
+  const auto endLine = [&] {
+    return !inPlace || blocks == 0 || output.Put("\n") || (output.Stopped() && output.PutLast("\n"));
+  };
   while (const std::shared_ptr<const AnalysedBlock> block = latest.WaitAndTake()) {
     // Only sound that was captured is reported: while none comes, the engine
     // goes on with silent blocks, whose "levels" would be invented.
@@ -48,14 +64,17 @@ int AnalyseBlocks(const AnalyseOptions& options, const ReportLayout& layout, Res
     const BlockResult result = ResultOf(blocks, block->results, block->Echantillons, options.language);
     summary.blocks = blocks + 1;
     summary.usable += result.usable;
-    if (!output.Write(FormatResult(result, layout, "", blocks == 0))) {
+    const bool written = inPlace ? output.Put("\r" + FormatTunerLine(result, options.language) + "\033[K") &&
+                                       output.Flush()
+                                 : output.Write(FormatResult(result, layout, "", blocks == 0));
+    if (!written) {
       return output.Stopped() ? 0 : 1;
     }
     if (++blocks == options.blocks) {
       break;
     }
   }
-  return 0;
+  return endLine() ? 0 : 1;
 }
 
 }  // namespace

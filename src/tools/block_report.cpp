@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace tonvelle {
 
@@ -89,17 +90,22 @@ std::string FormatJson(const BlockResult& r, const ReportLayout& layout, const s
 }
 
 // "   0.384 s  La4   -2 c   439.49 Hz", the deviation signed.
-std::string FormatText(const BlockResult& r, Language language) {
-  const std::string time = PaddedLeft(TimeOf(r.block), 8) + " s  ";
+// What a block says after its time: the note, its cents and its frequency, or
+// why there is no pitch.
+std::string Reading(const BlockResult& r, Language language) {
   const ReportTexts& texts = ReportTextsOf(language);
   if (!r.usable) {
     const bool quiet = r.level < kQuietLevel;
-    return time + std::string(texts.unusable) + (quiet ? " (" + std::string(texts.tooQuiet) + ")" : "");
+    return std::string(texts.unusable) + (quiet ? " (" + std::string(texts.tooQuiet) + ")" : "");
   }
   std::string note = r.note + std::to_string(r.octave);
   note.resize(std::max<std::size_t>(note.size(), 5), ' ');
   const std::string deviation = (r.deviation > 0 ? "+" : "") + std::to_string(r.deviation);
-  return time + note + PaddedLeft(deviation, 3) + " c  " + PaddedLeft(r.frequency, 7) + " Hz";
+  return note + PaddedLeft(deviation, 3) + " c  " + PaddedLeft(r.frequency, 7) + " Hz";
+}
+
+std::string FormatText(const BlockResult& r, Language language) {
+  return PaddedLeft(TimeOf(r.block), 8) + " s  " + Reading(r, language);
 }
 
 }  // namespace
@@ -163,6 +169,16 @@ std::string ClosingOf(const ReportLayout& layout, const RunSummary& summary) {
   }
   return "],\"summary\":{\"blocks\":" + std::to_string(summary.blocks) + ",\"usable\":" + std::to_string(summary.usable) +
          ",\"unanalysed_samples\":" + std::to_string(summary.unanalysed) + "}}\n";
+}
+
+std::string FormatTunerLine(const BlockResult& result, Language language) {
+  if (!result.usable) {
+    return Reading(result, language);
+  }
+  std::string bar = "[----------|----------]";
+  const int step = static_cast<int>(std::lround((result.deviation + 50) / 5.0));
+  bar[1 + std::clamp(step, 0, 20)] = '#';
+  return Reading(result, language) + "  " + bar;
 }
 
 }  // namespace tonvelle

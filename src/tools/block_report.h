@@ -45,6 +45,11 @@ std::string OpeningOf(const ReportLayout& layout, const AnalyseOptions& options)
 // which the JSON document does not separate from what precedes it.
 std::string FormatResult(const BlockResult& result, const ReportLayout& layout, const std::string& file, bool first);
 
+// The line a terminal tuner redraws in place for a block: its reading and a
+// needle on a bar from -50 to +50 cents in steps of 5 ("|" is in tune), or why
+// there is no pitch.
+std::string FormatTunerLine(const BlockResult& result, Language language);
+
 // What a run analysed, for the end of a JSON document.
 struct RunSummary {
   long long blocks = 0;

@@ -560,6 +560,24 @@ TEST(PeakLevel, TooQuietIsSaidOfUnusableBlocksBelowTheThresholdOnly) {
   EXPECT_EQ(FormatResult(block, text, "", true), "   0.000 s  A4     0 c   440.00 Hz");
 }
 
+// The terminal tuner's line: the needle a step of 5 cents on the bar, nearest step.
+TEST(TunerLine, PutsTheNeedleOnTheBarAtItsCentsOrSaysWhyThereIsNoPitch) {
+  BlockResult block;
+  block.level = PeakLevel(RepeatedBlock({128, 132}));
+  EXPECT_EQ(FormatTunerLine(block, Language::French), "Signal non exploitable (trop faible)");
+  block.usable = true;
+  block.note = "Mi";
+  block.octave = 2;
+  block.frequency = "82.00";
+  for (const auto& [deviation, bar] : {std::pair{-50, "[#---------|----------]"}, std::pair{-23, "[-----#----|----------]"},
+                                       std::pair{2, "[----------#----------]"}, std::pair{49, "[----------|---------#]"}}) {
+    block.deviation = deviation;
+    const std::string line = FormatTunerLine(block, Language::French);
+    EXPECT_TRUE(line.starts_with("Mi2  ")) << line;
+    EXPECT_TRUE(line.ends_with(std::string("  82.00 Hz  ") + bar)) << line;
+  }
+}
+
 TEST_F(AnalyseTest, HelpAndVersion) {
   const ProgramRun help = RunProgram(kAnalyse, {"--help"});
   EXPECT_EQ(help.status, 0);

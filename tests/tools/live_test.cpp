@@ -70,6 +70,26 @@ TEST_F(LiveTest, AToneFlowingIntoTheDefaultSourceIsA4WithNoCents) {
   EXPECT_EQ(run.err, "");
 }
 
+// On a terminal the text results redraw one line in place, with a needle bar;
+// piped, as above, every block has a line of its own.
+TEST_F(LiveTest, OnATerminalOneLineIsRedrawnInPlace) {
+  server.Play(tone);
+  // script(1) runs the program on a pseudo-terminal and passes on what it writes.
+  const ProgramRun run =
+      RunProgram("script", {"-qec", "'" + kAnalyse + "' --live --blocks 12 --lang en", "/dev/null"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto count = [&](const std::string& what) {
+    std::size_t found = 0;
+    for (std::size_t at = run.out.find(what); at != std::string::npos; at = run.out.find(what, at + 1)) {
+      ++found;
+    }
+    return found;
+  };
+  EXPECT_EQ(count("\033[K"), 12u) << run.out;
+  EXPECT_EQ(count("\n"), 1u) << "the line ends once, at the end: " << run.out;
+  EXPECT_NE(run.out.find("\rA4     0 c   440.00 Hz  [----------#----------]\033[K"), std::string::npos) << run.out;
+}
+
 TEST_F(LiveTest, ListsTheSourcesOfTheServerWithTheDefaultMarked) {
   const ProgramRun run = RunProgram(kAnalyse, {"--list-devices"});
   ASSERT_EQ(run.status, 0) << run.err;
