@@ -72,8 +72,8 @@ constexpr std::array<AccessibleText, kControlCount> kEnglishAccessible{{
     {"English", "Every text in English (Alt+E)"},
 }};
 
-constexpr ReportTexts kFrenchReport{"Signal non exploitable", "trop faible"};
-constexpr ReportTexts kEnglishReport{"Unusable signal", "too quiet"};
+constexpr ReportTexts kFrenchReport{"Signal non exploitable", "trop faible", "écart", "juste"};
+constexpr ReportTexts kEnglishReport{"Unusable signal", "too quiet", "spread", "in tune"};
 
 constexpr AddedTexts kFrenchAdded{
     "Tonvelle — Préférences",

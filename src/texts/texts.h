@@ -41,6 +41,8 @@ const std::array<AccessibleText, kControlCount>& AccessibleTextsOf(Language lang
 struct ReportTexts {
   std::string_view unusable;  // a block without a usable pitch
   std::string_view tooQuiet;  // ... that is too quiet for one
+  std::string_view spread;    // a held note's interquartile range of cents
+  std::string_view inTune;    // ... and its share of blocks within ±5 cents
 };
 
 const ReportTexts& ReportTextsOf(Language language);

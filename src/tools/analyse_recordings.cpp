@@ -7,6 +7,7 @@
 #include "analysis/pitch_analysis.h"
 #include "platform/recording.h"
 #include "tools/block_report.h"
+#include "tools/held_notes.h"
 #include "tools/intonation_chart.h"
 #include "tools/progress.h"
 #include "tools/result_output.h"
@@ -199,7 +200,8 @@ private:
 
 int AnalyseRecordings(const AnalyseOptions& options) {
   Progress progress(::isatty(STDERR_FILENO) == 1 && !options.quiet, options.files.size());
-  if (!options.chart.empty()) {
+  if (!options.chart.empty() || options.notes) {
+    // The chart and the notes take the blocks of their one file as a whole.
     std::vector<BlockResult> blocks;
     const FileOutcome outcome = AnalyseFile(options.files[0], options, 0, progress, [&](const BlockResult& r) {
       blocks.push_back(r);
@@ -208,6 +210,10 @@ int AnalyseRecordings(const AnalyseOptions& options) {
     progress.Clear();
     if (!Tell(outcome, options.verbose)) {
       return 1;
+    }
+    if (options.notes) {
+      ResultOutput output;
+      return output.Put(FormatNotes(HeldNotesOf(blocks), options.format, options.language)) && output.Flush() ? 0 : 1;
     }
     std::string reason;
     if (!DrawIntonationChart(blocks, outcome.name, options, reason)) {

@@ -24,6 +24,8 @@ const char* const kAnalyseUsage =
     "  -j, --jobs N         analyse up to N files at once (default: one per core)\n"
     "  --chart OUT          draw the intonation chart of FILE into OUT.svg or\n"
     "                       OUT.png instead of printing the blocks\n"
+    "  --notes              print the held notes of FILE in playing order: start,\n"
+    "                       end, note, median cents, spread, share in tune\n"
     "  --a4 HZ              the frequency of A4, 400 to 480 (default: 440)\n"
     "  --live               analyse the sound input until Ctrl-C (on a terminal,\n"
     "                       one line redrawn in place, with a needle bar)\n"
@@ -143,6 +145,9 @@ AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--file-names") {
       line.NoValue();
       options.fileNames = true;
+    } else if (name == "--notes") {
+      line.NoValue();
+      options.notes = true;
     } else if (name == "--chart") {
       options.chart = line.NonEmptyValue("file name");
       if (!options.chart.ends_with(".svg") && !options.chart.ends_with(".png")) {
@@ -162,8 +167,8 @@ AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments) {
     return options;
   }
   if (options.live) {
-    if (!options.files.empty() || options.raw || !options.chart.empty()) {
-      throw UsageError("--live reads the sound input: give no FILE, no --raw and no --chart");
+    if (!options.files.empty() || options.raw || !options.chart.empty() || options.notes) {
+      throw UsageError("--live reads the sound input: give no FILE, no --raw, no --chart and no --notes");
     }
   } else if (!options.device.empty() || options.blocks != 0) {
     throw UsageError(std::string(options.device.empty() ? "--blocks" : "--device") + " goes with --live");
@@ -171,6 +176,8 @@ AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments) {
     throw UsageError("no FILE given");
   } else if (!options.chart.empty() && options.files.size() > 1) {
     throw UsageError("--chart draws one FILE, not " + std::to_string(options.files.size()));
+  } else if (options.notes && (options.files.size() > 1 || !options.chart.empty())) {
+    throw UsageError("--notes reads one FILE, without --chart");
   } else if (std::count(options.files.begin(), options.files.end(), "-") > 1) {
     throw UsageError("standard input (-) can be read only once");
   }

@@ -26,6 +26,7 @@ struct AnalyseOptions {
   bool verbose = false;     // also tell what was left out of each file
   bool fileNames = false;   // name the file in every result, even of one file
   std::string chart;        // draw the intonation chart of FILE here (.svg or .png)
+  bool notes = false;       // print the held notes of FILE in playing order, not its blocks
   bool live = false;        // analyse the live input instead of a file
   std::string device;       // a named sound source for --live; empty: the default
   long long blocks = 0;     // with --live, stop after this many blocks; 0: never

@@ -4,10 +4,12 @@
 #include "support/run_program.h"
 #include "support/sound_files.h"
 #include "tools/block_report.h"
+#include "tools/held_notes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -558,6 +560,94 @@ TEST(PeakLevel, TooQuietIsSaidOfUnusableBlocksBelowTheThresholdOnly) {
   block.octave = 4;
   block.frequency = "440.00";
   EXPECT_EQ(FormatResult(block, text, "", true), "   0.000 s  A4     0 c   440.00 Hz");
+}
+
+// Blocks of one note each, by name, with their cents; "-" is a block without a pitch.
+std::vector<BlockResult> Played(const std::vector<std::pair<const char*, int>>& blocks) {
+  std::vector<BlockResult> results;
+  for (const auto& [note, cents] : blocks) {
+    BlockResult block;
+    block.block = static_cast<long long>(results.size());
+    block.usable = std::string(note) != "-";
+    if (block.usable) {
+      block.note = std::string(note, std::strlen(note) - 1);
+      block.octave = note[std::strlen(note) - 1] - '0';
+      block.deviation = cents;
+    }
+    results.push_back(block);
+  }
+  return results;
+}
+
+struct Segment {
+  std::string note;
+  long long first;
+  long long last;
+};
+
+TEST(HeldNotes, AShortGlitchDoesNotSplitANoteAndANoteTooShortIsNone) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, int>> blocks;
+    std::vector<Segment> notes;
+  };
+  const Case cases[] = {
+      {"a glitch of another note", {{"A4", 0}, {"A4", 1}, {"B4", 0}, {"A4", 2}, {"A4", 0}, {"A4", 1}}, {{"A4", 0, 5}}},
+      {"a glitch without a pitch", {{"A4", 0}, {"A4", 1}, {"-", 0}, {"-", 0}, {"A4", 2}}, {{"A4", 0, 4}}},
+      {"a real pause splits", {{"A4", 0}, {"A4", 1}, {"A4", 1}, {"-", 0}, {"-", 0}, {"-", 0}, {"A4", 2}, {"A4", 0}, {"A4", 0}},
+       {{"A4", 0, 2}, {"A4", 6, 8}}},
+      {"notes in playing order", {{"D5", -27}, {"D5", -25}, {"D5", -30}, {"E5", 0}, {"E5", 1}, {"E5", 2}, {"D5", 0}, {"D5", 1}, {"D5", 0}},
+       {{"D5", 0, 2}, {"E5", 3, 5}, {"D5", 6, 8}}},
+      {"too short to be a note", {{"A4", 0}, {"A4", 1}, {"-", 0}, {"-", 0}, {"-", 0}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<HeldNote> notes = HeldNotesOf(Played(c.blocks));
+    ASSERT_EQ(notes.size(), c.notes.size());
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+      EXPECT_EQ(notes[i].note + std::to_string(notes[i].octave), c.notes[i].note) << i;
+      EXPECT_EQ(notes[i].first, c.notes[i].first) << i;
+      EXPECT_EQ(notes[i].last, c.notes[i].last) << i;
+    }
+  }
+}
+
+TEST(HeldNotes, GiveTheMedianTheInterquartileSpreadAndTheShareInTuneInEveryFormat) {
+  const auto notes = HeldNotesOf(Played({{"La4", 1}, {"La4", 2}, {"La4", 3}, {"La4", 4}, {"La4", 10}}));
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].median, 3);
+  EXPECT_EQ(notes[0].spread, 2);  // 4 - 2
+  EXPECT_EQ(notes[0].inTune, 0.8);
+  EXPECT_EQ(FormatNotes(notes, OutputFormat::Text, Language::French),
+            "   0.000 s –   0.640 s  La4   +3.0 c  écart 2.0 c  juste 80 %\n");
+  EXPECT_EQ(FormatNotes(notes, OutputFormat::Csv, Language::English),
+            "start_s,end_s,note,octave,median_cents,spread_cents,in_tune_percent,blocks\n"
+            "0.000,0.640,La,4,3.0,2.0,80,5\n");
+  EXPECT_EQ(FormatNotes(notes, OutputFormat::Json, Language::English),
+            "{\"notes\":[\n{\"start_s\":0.000,\"end_s\":0.640,\"note\":\"La\",\"octave\":4,\"median_cents\":3.0,"
+            "\"spread_cents\":2.0,\"in_tune_percent\":80,\"blocks\":5}\n]}\n");
+}
+
+TEST_F(AnalyseTest, NotesPrintsTheHeldNotesOfARecordingInPlayingOrder) {
+  std::vector<std::uint8_t> bytes;
+  for (const double frequency : {440.0, 329.63}) {
+    const SampleBlock block = SinesBlock({{frequency, 100}});
+    for (int b = 0; b < 8; ++b) {
+      bytes.insert(bytes.end(), block.begin(), block.end());
+    }
+  }
+  const std::string path = directory.File("two.raw");
+  WriteBytes(path, bytes);
+  const ProgramRun run = RunProgram(kAnalyse, {"--raw", "--notes", "--lang", "en", path});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto lines = LinesOf(run.out);
+  ASSERT_EQ(lines.size(), 2u) << run.out;
+  EXPECT_TRUE(lines[0].starts_with("   0.000 s –   1.024 s  A4 ")) << lines[0];
+  EXPECT_TRUE(lines[1].starts_with("   1.024 s –   2.048 s  E4 ")) << lines[1];
+  EXPECT_TRUE(lines[0].ends_with("in tune 100 %")) << lines[0];
+  for (const auto& wrong : {std::vector<std::string>{"--notes", "--live"}, std::vector<std::string>{"--notes", path, path}}) {
+    EXPECT_EQ(RunProgram(kAnalyse, wrong).status, 2);
+  }
 }
 
 // The terminal tuner's line: the needle a step of 5 cents on the bar, nearest step.

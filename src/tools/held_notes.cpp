@@ -1,0 +1,142 @@
+// Segmenting the blocks into held notes, and the notes' statistics: the median
+// and the interquartile range (linear between the closest ranks) of the cents.
+#include "tools/held_notes.h"
+
+#include "analysis/fixed_format.h"
+#include "tools/text_encoding.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tonvelle {
+
+namespace {
+
+struct Run {
+  long long first;
+  long long last;
+  std::string note;
+  int octave;
+  std::vector<int> deviations;
+  bool SameNote(const Run& other) const { return note == other.note && octave == other.octave; }
+};
+
+// Runs of the same note that lie at most a glitch apart become one run; the
+// runs of other notes inside such a glitch go.
+std::vector<Run> Merged(const std::vector<Run>& runs) {
+  std::vector<Run> merged;
+  for (const Run& run : runs) {
+    auto same = std::find_if(merged.rbegin(), merged.rend(), [&](const Run& before) {
+      return before.SameNote(run) && run.first - before.last - 1 <= kLongestGlitch;
+    });
+    if (same == merged.rend()) {
+      merged.push_back(run);
+      continue;
+    }
+    merged.erase(same.base(), merged.end());
+    Run& note = merged.back();
+    note.last = run.last;
+    note.deviations.insert(note.deviations.end(), run.deviations.begin(), run.deviations.end());
+  }
+  return merged;
+}
+
+// The value at fraction `q` of sorted `values`, linear between the closest ranks.
+double Quantile(const std::vector<int>& values, double q) {
+  const double position = q * static_cast<double>(values.size() - 1);
+  const auto below = static_cast<std::size_t>(std::floor(position));
+  const std::size_t above = std::min(below + 1, values.size() - 1);
+  return values[below] + (position - static_cast<double>(below)) * (values[above] - values[below]);
+}
+
+HeldNote NoteOf(const Run& run) {
+  std::vector<int> cents = run.deviations;
+  std::sort(cents.begin(), cents.end());
+  HeldNote held;
+  held.first = run.first;
+  held.last = run.last;
+  held.note = run.note;
+  held.octave = run.octave;
+  held.median = Quantile(cents, 0.5);
+  held.spread = Quantile(cents, 0.75) - Quantile(cents, 0.25);
+  held.inTune = static_cast<double>(std::count_if(cents.begin(), cents.end(), [](int c) { return std::abs(c) <= 5; })) /
+                static_cast<double>(cents.size());
+  held.blocks = static_cast<long long>(cents.size());
+  return held;
+}
+
+std::string Seconds(long long block) { return FormatFixed(static_cast<long double>(block) * 0.128L, 3, 0); }
+
+std::string SignedCents(double cents) { return (cents > 0 ? "+" : "") + FormatFixed(cents, 1, 0); }
+
+std::string Percent(double share) { return FormatFixed(100 * share, 0, 0); }
+
+}  // namespace
+
+std::vector<HeldNote> HeldNotesOf(const std::vector<BlockResult>& blocks) {
+  // Runs of consecutive usable blocks of one note; blocks without a pitch only part them.
+  std::vector<Run> runs;
+  for (const BlockResult& block : blocks) {
+    if (!block.usable) {
+      continue;
+    }
+    const Run one{block.block, block.block, block.note, block.octave, {block.deviation}};
+    if (!runs.empty() && runs.back().SameNote(one) && runs.back().last + 1 == block.block) {
+      runs.back().last = block.block;
+      runs.back().deviations.push_back(block.deviation);
+    } else {
+      runs.push_back(one);
+    }
+  }
+  std::vector<Run> held = Merged(runs);
+  std::erase_if(held, [](const Run& run) { return static_cast<int>(run.deviations.size()) < kShortestNote; });
+  std::vector<HeldNote> notes;
+  for (const Run& run : held) {
+    notes.push_back(NoteOf(run));
+  }
+  return notes;
+}
+
+std::string FormatNotes(const std::vector<HeldNote>& notes, OutputFormat format, Language language) {
+  const ReportTexts& words = ReportTextsOf(language);
+  std::string text;
+  if (format == OutputFormat::Csv) {
+    text = "start_s,end_s,note,octave,median_cents,spread_cents,in_tune_percent,blocks\n";
+  } else if (format == OutputFormat::Json) {
+    text = "{\"notes\":[\n";
+  }
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    const HeldNote& n = notes[i];
+    const std::string start = Seconds(n.first);
+    const std::string end = Seconds(n.last + 1);
+    switch (format) {
+      case OutputFormat::Text: {
+        std::string name = n.note + std::to_string(n.octave);
+        name.resize(std::max<std::size_t>(name.size(), 5), ' ');
+        text += FormatFixed(static_cast<long double>(n.first) * 0.128L, 3, 8) + " s –" +
+                FormatFixed(static_cast<long double>(n.last + 1) * 0.128L, 3, 8) + " s  " + name + " " +
+                SignedCents(n.median) + " c  " + std::string(words.spread) + " " + FormatFixed(n.spread, 1, 0) +
+                " c  " + std::string(words.inTune) + " " + Percent(n.inTune) + " %\n";
+        break;
+      }
+      case OutputFormat::Csv:
+        text += start + "," + end + "," + n.note + "," + std::to_string(n.octave) + "," + FormatFixed(n.median, 1, 0) +
+                "," + FormatFixed(n.spread, 1, 0) + "," + Percent(n.inTune) + "," + std::to_string(n.blocks) + "\n";
+        break;
+      case OutputFormat::Json:
+      case OutputFormat::Jsonl:
+        text += std::string(format == OutputFormat::Json && i > 0 ? "," : "") + "{\"start_s\":" + start +
+                ",\"end_s\":" + end + ",\"note\":" + JsonString(n.note) + ",\"octave\":" + std::to_string(n.octave) +
+                ",\"median_cents\":" + FormatFixed(n.median, 1, 0) + ",\"spread_cents\":" +
+                FormatFixed(n.spread, 1, 0) + ",\"in_tune_percent\":" + Percent(n.inTune) +
+                ",\"blocks\":" + std::to_string(n.blocks) + "}\n";
+        break;
+    }
+  }
+  if (format == OutputFormat::Json) {
+    text += "]}\n";
+  }
+  return text;
+}
+
+}  // namespace tonvelle
