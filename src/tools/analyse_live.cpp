@@ -6,6 +6,7 @@
 #include "platform/stop_signals.h"
 #include "tools/block_report.h"
 #include "tools/commands.h"
+#include "tools/pitch_smoothing.h"
 #include "tools/result_output.h"
 #include "tools/stop_watcher.h"
 
@@ -50,6 +51,7 @@ int AnalyseBlocks(const AnalyseOptions& options, const ReportLayout& layout, Res
   Tuner tuner(std::make_unique<PulseSource>(options.device), latest, {options.window, options.a4});
   tuner.Start();
   const bool inPlace = RedrawsInPlace(layout);
+  PitchSmoothing smoothing(static_cast<std::size_t>(options.smooth));
   long long blocks = 0;
   // However the run ends, the line redrawn in place is ended.
   const auto endLine = [&] {
@@ -61,7 +63,11 @@ int AnalyseBlocks(const AnalyseOptions& options, const ReportLayout& layout, Res
     if (!block->captured) {
       continue;
     }
-    const BlockResult result = ResultOf(blocks, block->results, block->Echantillons, options.language);
+    PitchResults shown = block->results;
+    if (shown.SignalExploitable) {
+      shown.CentsPrecis = smoothing.Next(shown.CentsPrecis);
+    }
+    const BlockResult result = ResultOf(blocks, shown, block->Echantillons, options.language);
     summary.blocks = blocks + 1;
     summary.usable += result.usable;
     const bool written = inPlace ? output.Put("\r" + FormatTunerLine(result, options.language) + "\033[K") &&

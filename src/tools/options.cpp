@@ -32,6 +32,8 @@ const char* const kAnalyseUsage =
     "  --device NAME        with --live: the sound source to listen to (default:\n"
     "                       the system's default input)\n"
     "  --blocks N           with --live: stop after N blocks\n"
+    "  --smooth N           with --live: show the median pitch of the last N usable\n"
+    "                       blocks (default: 1, each block's own)\n"
     "  --list-devices       list the sound sources and exit\n"
     "  --window NAME        none (aucune), bartlett, hanning, hamming, blackman,\n"
     "                       or 0-4 (default: hanning)\n"
@@ -120,6 +122,8 @@ AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments) {
       options.device = line.NonEmptyValue("source name");
     } else if (name == "--blocks") {
       options.blocks = line.CountValue();
+    } else if (name == "--smooth") {
+      options.smooth = std::min(line.CountValue(), 64LL);
     } else if (name == "--help" || name == "-h") {
       line.NoValue();
       options.help = true;
@@ -170,8 +174,9 @@ AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments) {
     if (!options.files.empty() || options.raw || !options.chart.empty() || options.notes) {
       throw UsageError("--live reads the sound input: give no FILE, no --raw, no --chart and no --notes");
     }
-  } else if (!options.device.empty() || options.blocks != 0) {
-    throw UsageError(std::string(options.device.empty() ? "--blocks" : "--device") + " goes with --live");
+  } else if (!options.device.empty() || options.blocks != 0 || options.smooth != 1) {
+    throw UsageError(std::string(!options.device.empty() ? "--device" : options.blocks != 0 ? "--blocks" : "--smooth") +
+                     " goes with --live");
   } else if (options.files.empty()) {
     throw UsageError("no FILE given");
   } else if (!options.chart.empty() && options.files.size() > 1) {

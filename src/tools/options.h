@@ -30,6 +30,7 @@ struct AnalyseOptions {
   bool live = false;        // analyse the live input instead of a file
   std::string device;       // a named sound source for --live; empty: the default
   long long blocks = 0;     // with --live, stop after this many blocks; 0: never
+  long long smooth = 1;     // with --live, the median of this many usable blocks' pitches
   bool listDevices = false;
   bool help = false;
   bool version = false;

@@ -5,6 +5,7 @@
 #include "support/sound_files.h"
 #include "tools/block_report.h"
 #include "tools/held_notes.h"
+#include "tools/pitch_smoothing.h"
 
 #include <gtest/gtest.h>
 
@@ -648,6 +649,21 @@ TEST_F(AnalyseTest, NotesPrintsTheHeldNotesOfARecordingInPlayingOrder) {
   for (const auto& wrong : {std::vector<std::string>{"--notes", "--live"}, std::vector<std::string>{"--notes", path, path}}) {
     EXPECT_EQ(RunProgram(kAnalyse, wrong).status, 2);
   }
+}
+
+TEST(PitchSmoothing, ShowsTheMedianOfTheLastUsableBlocksAndOneBlockAsItIs) {
+  PitchSmoothing each(1);
+  for (const std::int32_t cents : {12900, 12930, 12898}) {
+    EXPECT_EQ(each.Next(cents), cents);
+  }
+  PitchSmoothing three(3);
+  std::vector<std::int32_t> shown;
+  for (const std::int32_t cents : {12900, 12930, 12898, 12901, 12870}) {
+    shown.push_back(three.Next(cents));
+  }
+  // A jump of 30 cents, and one of -31, never shown: the median holds.
+  EXPECT_EQ(shown, (std::vector<std::int32_t>{12900, 12900, 12900, 12901, 12898}));
+  EXPECT_EQ(RunProgram(kAnalyse, {"--smooth", "3", "x.wav"}).err, "tonvelle-analyse: --smooth goes with --live\n");
 }
 
 // The terminal tuner's line: the needle a step of 5 cents on the bar, nearest step.
