@@ -242,9 +242,7 @@ void TFenPrinc::ShowNoInput() {
 
 void TFenPrinc::ShowNeedleView(bool needle) {
   settings_.NeedleView = needle;
-  for (QWidget* control : std::initializer_list<QWidget*>{
-           Courbe, Frequences, LabelFreq, ChoixApod, LabelApod, Note, LinkLabel, AfFreqInf, AfFreqPrecise, AfFreqSup,
-           CopyrightLabel, VersionLabel, BoutonFr, BoutonEn}) {
+  for (QWidget* control : Controls()) {
     control->setVisible(!needle);
   }
   if (needle && NeedleBox == nullptr) {
@@ -455,11 +453,14 @@ void TFenPrinc::Stop() {
   tuner_.Stop();
 }
 
+std::array<QWidget*, kControlCount> TFenPrinc::Controls() const {
+  return {Courbe, Frequences, LabelFreq,     ChoixApod, LabelApod,      Note,     LinkLabel,
+          AfFreqInf, AfFreqPrecise, AfFreqSup, CopyrightLabel, VersionLabel, BoutonFr, BoutonEn};
+}
+
 // The names and descriptions that screen readers give the controls, in the language shown.
 void TFenPrinc::NameControls(Language language) {
-  QWidget* const controls[kControlCount] = {Courbe, Frequences, LabelFreq, ChoixApod, LabelApod,
-                                                   Note,   LinkLabel,     AfFreqInf, AfFreqPrecise, AfFreqSup,
-                                                   CopyrightLabel, VersionLabel,     BoutonFr,  BoutonEn};
+  const std::array<QWidget*, kControlCount> controls = Controls();
   const auto& texts = AccessibleTextsOf(language);
   for (int i = 0; i < kControlCount; ++i) {
     controls[i]->setAccessibleName(Text(texts[i].name));

@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -123,6 +124,8 @@ private:
   void ShowLatest();
   void ShowNoInput();
   void DrawNeedle();
+  // The design's fourteen controls, in declaration order.
+  std::array<QWidget*, kControlCount> Controls() const;
   void ApplyA4(double a4);
   Language CurrentLanguage() const { return BoutonEn->isChecked() ? Language::English : Language::French; }
 

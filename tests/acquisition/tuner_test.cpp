@@ -40,6 +40,15 @@ protected:
     }
     return nullptr;
   }
+  // An engine over a scripted source that plays `sound`, and that source.
+  ScriptedSource& Playing(const SampleBlock& sound, const TunerSettings& settings = {2, kStandardA4, 50ms, 20ms}) {
+    auto owned = std::make_unique<ScriptedSource>();
+    ScriptedSource& source = *owned;
+    source.Play(sound);
+    Make(std::move(owned), settings);
+    return source;
+  }
+  static bool Captured(const AnalysedBlock& block) { return block.captured; }
   static std::function<bool(const AnalysedBlock&)> Holding(const SampleBlock& sound) {
     return [sound](const AnalysedBlock& block) { return block.captured && block.Echantillons == sound; };
   }
@@ -51,10 +60,7 @@ protected:
 TEST_F(TunerTest, EachBlockCarriesItsSamplesAndTheirAnalysisUnderTheSettingsInForce) {
   const SampleBlock la = SinesBlock({{440, 100, 1}});
   const SampleBlock noise = NoiseBlock(30, 2);
-  auto owned = std::make_unique<ScriptedSource>();
-  ScriptedSource& source = *owned;
-  source.Play(la);
-  Make(std::move(owned));
+  ScriptedSource& source = Playing(la);
   tuner->Start();
   Analyser direct;
   auto block = NextWhere(Holding(la));
@@ -87,10 +93,7 @@ TEST_F(TunerTest, EachBlockCarriesItsSamplesAndTheirAnalysisUnderTheSettingsInFo
 // 0, never sound from before a loss), analysed, once each time-out.
 TEST_F(TunerTest, WithoutSoundASilentBlockIsAnalysedAtEachTimeOut) {
   const SampleBlock la = SinesBlock({{440, 100}});
-  auto owned = std::make_unique<ScriptedSource>();
-  ScriptedSource& source = *owned;
-  source.Play(la);
-  Make(std::move(owned), {2, kStandardA4, 50ms, 1h});
+  ScriptedSource& source = Playing(la, {2, kStandardA4, 50ms, 1h});
   tuner->Start();
   ASSERT_NE(NextWhere(Holding(la)), nullptr);
   source.FailCaptures(1, "gone");  // and no new attempt for an hour
@@ -98,21 +101,18 @@ TEST_F(TunerTest, WithoutSoundASilentBlockIsAnalysedAtEachTimeOut) {
   ASSERT_NE(silent, nullptr);
   EXPECT_EQ(silent->Echantillons, SampleBlock{});
   EXPECT_FALSE(silent->results.SignalExploitable);
-  EXPECT_EQ(NextWhere([](const AnalysedBlock& b) { return b.captured; }, 3), nullptr);
+  EXPECT_EQ(NextWhere(Captured, 3), nullptr);
 
   tuner->Switch(nullptr);  // no source at all: silent blocks just the same
-  EXPECT_EQ(NextWhere([](const AnalysedBlock& b) { return b.captured; }, 3), nullptr);
+  EXPECT_EQ(NextWhere(Captured, 3), nullptr);
   tuner->Switch(std::make_unique<ScriptedSource>());  // and from none to a source, sound again
-  EXPECT_NE(NextWhere([](const AnalysedBlock& b) { return b.captured; }), nullptr);
+  EXPECT_NE(NextWhere(Captured), nullptr);
 }
 
 // Stop returns whatever the source is doing, and Start listens again.
 TEST_F(TunerTest, StopsInEveryStateOfTheSourceAndStartsAgain) {
   const SampleBlock la = SinesBlock({{440, 100}});
-  auto owned = std::make_unique<ScriptedSource>();
-  ScriptedSource& source = *owned;
-  source.Play(la);
-  Make(std::move(owned), {2, kStandardA4, 1h, 1h});
+  ScriptedSource& source = Playing(la, {2, kStandardA4, 1h, 1h});
   struct State {
     const char* name;
     std::function<void()> enter;
