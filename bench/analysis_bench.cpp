@@ -1,6 +1,6 @@
-// The cost of analysing one block, whole and step by step, beside the fine
-// search's former direct form and FFTW's real transform of a block, with the
-// ratios between them.
+// The cost of analysing one block, whole and step by step, in both pitch
+// modes, beside the fine search's former direct form and FFTW's real
+// transform of a block, with the ratios between them.
 #include "analysis/blocks.h"
 #include "analysis/direct_fine_search.h"
 #include "analysis/fixed_format.h"
@@ -21,6 +21,8 @@ namespace {
 
 const SampleBlock kUsable = SinesBlock({{440, 100}});
 const SampleBlock kUnusable = NoiseBlock(30, 1);
+// A low E string whose fundamental is weaker than its second and third harmonics.
+const SampleBlock kLowString = SinesBlock({{82.41, 10}, {164.81, 40}, {247.22, 30}, {329.63, 15}, {412.03, 8}});
 
 void AnalyserBlocUsable(benchmark::State& state) {
   Analyser analyser;
@@ -37,6 +39,34 @@ void AnalyserBlocUnusable(benchmark::State& state) {
   }
 }
 BENCHMARK(AnalyserBlocUnusable);
+
+void AnalyserBlocLowString(benchmark::State& state) {
+  Analyser analyser;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(analyser.analysis->AnalyserBloc(kLowString, kDefaultWindowFunction).CentsPrecis);
+  }
+}
+BENCHMARK(AnalyserBlocLowString);
+
+// The same blocks read in the harmonic mode.
+void HarmonicUsable(benchmark::State& state) {
+  Analyser analyser;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        analyser.analysis->AnalyserBloc(kUsable, kDefaultWindowFunction, kStandardA4, PitchMode::Harmonic).CentsPrecis);
+  }
+}
+BENCHMARK(HarmonicUsable);
+
+void HarmonicLowString(benchmark::State& state) {
+  Analyser analyser;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        analyser.analysis->AnalyserBloc(kLowString, kDefaultWindowFunction, kStandardA4, PitchMode::Harmonic)
+            .CentsPrecis);
+  }
+}
+BENCHMARK(HarmonicLowString);
 
 // Making an analysis is preparing its tables.
 void PreparerTables(benchmark::State& state) {
@@ -146,6 +176,8 @@ public:
         {"fine search, direct form / rotation", "CalculerCentsDirect", "CalculerCents", 10, true},
         {"usable block / FFTW real transform", "AnalyserBlocUsable", "FftwRealTransform", 30, false},
         {"unusable block / FFTW real transform", "AnalyserBlocUnusable", "FftwRealTransform", 10, false},
+        {"usable block, harmonic / lowest", "HarmonicUsable", "AnalyserBlocUsable", 3, false},
+        {"low string, harmonic / lowest", "HarmonicLowString", "AnalyserBlocLowString", 3, false},
     };
     bool met = true;
     std::printf("\n");

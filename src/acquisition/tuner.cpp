@@ -11,6 +11,7 @@ Tuner::Tuner(std::unique_ptr<SoundSource> source, LatestBlock& reader, const Tun
       blockTimeout_(settings.blockTimeout),
       windowFunction_(kDefaultWindowFunction),
       a4_(kStandardA4),
+      pitchMode_(settings.pitchMode),
       handOver_(),
       capture_(handOver_, settings.retryInterval, std::move(report)) {
   SetWindowFunction(settings.windowFunction);
@@ -47,7 +48,7 @@ void Tuner::SetA4(double a4) {
   a4_ = a4;
 }
 
-// The window function and A4 are read once a block, so that a choice made
+// The window function, A4 and the pitch mode are read once a block, so that a choice made
 // meanwhile never mixes two settings in one block. Each block gets a snapshot
 // of its own: the reader may still hold the one before.
 void Tuner::Analyse(const std::stop_token& stop) {
@@ -57,7 +58,8 @@ void Tuner::Analyse(const std::stop_token& stop) {
     if (stop.stop_requested()) {
       break;
     }
-    block->results = analysis_.AnalyserBloc(block->Echantillons, windowFunction_.load(), a4_.load());
+    block->results = analysis_.AnalyserBloc(block->Echantillons, windowFunction_.load(), a4_.load(),
+                                            pitchMode_.load());
     reader_.Publish(std::move(block));
   }
 }

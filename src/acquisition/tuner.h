@@ -13,6 +13,7 @@
 #include "acquisition/latest_block.h"
 #include "acquisition/sound_capture.h"
 #include "analysis/cents_scale.h"
+#include "analysis/pitch_mode.h"
 #include "analysis/window_functions.h"
 
 #include <atomic>
@@ -27,6 +28,7 @@ struct TunerSettings {
   double a4 = kStandardA4;
   std::chrono::milliseconds blockTimeout{5000};
   std::chrono::milliseconds retryInterval{2000};
+  PitchMode pitchMode = PitchMode::Lowest;
 };
 
 class Tuner {
@@ -47,10 +49,12 @@ public:
   // What the capture is doing; from any thread.
   InputState Input() const { return capture_.State(); }
 
-  // Both apply from the next block analysed; std::out_of_range for a window
-  // function that is not one of the list, or an A4 outside kLowestA4..kHighestA4.
+  // All three apply from the next block analysed; std::out_of_range for a
+  // window function that is not one of the list, or an A4 outside
+  // kLowestA4..kHighestA4.
   void SetWindowFunction(std::int32_t windowFunction);
   void SetA4(double a4);
+  void SetPitchMode(PitchMode mode) { pitchMode_ = mode; }
 
 private:
   void Analyse(const std::stop_token& stop);
@@ -59,6 +63,7 @@ private:
   const std::chrono::milliseconds blockTimeout_;
   std::atomic<std::int32_t> windowFunction_;
   std::atomic<double> a4_;
+  std::atomic<PitchMode> pitchMode_;
   SampleHandOver handOver_;
   SoundCapture capture_;
   PitchAnalysis analysis_;  // the analysis thread's alone

@@ -40,13 +40,14 @@ double MagnitudeDirect(const std::array<double, kBlockSize>& SignalFenetre, doub
 
 }  // namespace
 
-// The 21 magnitudes are taken together, sample after sample: the cosine and
+// The 21 magnitudes of a weighted block are taken together, sample after sample: the cosine and
 // sine of each probe's angle θn = pulsation × n / 8000 are carried from one
 // sample to the next by a rotation of one step, and taken exactly, as the
 // direct form takes them, every kAnchorSpacing samples. The 21 rotations are
 // independent of each other, so they run side by side.
 TONVELLE_VECTOR_CLONES
-void PitchAnalysis::ProbeByRotation(const std::array<double, kProbes>& angularFrequencies) {
+void PitchAnalysis::ProbeByRotation(const std::array<double, kBlockSize>& signal,
+                                    const std::array<double, kProbes>& angularFrequencies) {
   std::array<double, kProbes> cosStep{}, sinStep{}, c{}, s{}, Sc{}, Ss{};
   for (int p = 0; p < kProbes; ++p) {
     cosStep[p] = std::cos(angularFrequencies[p] / kSampleRate);
@@ -59,7 +60,7 @@ void PitchAnalysis::ProbeByRotation(const std::array<double, kProbes>& angularFr
       s[p] = std::sin(theta);
     }
     for (int n = anchor; n < anchor + kAnchorSpacing; ++n) {
-      const double x = SignalFenetre_[n];
+      const double x = signal[n];
       for (int p = 0; p < kProbes; ++p) {
         Sc[p] = Sc[p] + c[p] * x;
         Ss[p] = Ss[p] + s[p] * x;
@@ -87,7 +88,7 @@ void PitchAnalysis::CalculerCents(double a4) {
   for (int t = -kProbeReach; t <= kProbeReach; ++t) {
     angularFrequencies[t + kProbeReach] = 2 * std::numbers::pi * ProbeFrequency(CentsApprox + t, A4);
   }
-  ProbeByRotation(angularFrequencies);
+  ProbeByRotation(SignalFenetre_, angularFrequencies);
   const double strongest = *std::max_element(AmplitudesSondes.begin(), AmplitudesSondes.end());
   double magnitudes = 0;
   for (const double x : SignalFenetre_) {
@@ -114,10 +115,12 @@ void PitchAnalysis::CalculerCents(double a4) {
 }
 
 const PitchResults& PitchAnalysis::AnalyserBloc(const SampleBlock& echantillons, std::int32_t numFenetrage,
-                                                double a4) {
+                                                double a4, PitchMode mode) {
   CalculerSpectre(echantillons, numFenetrage);
   ChercherRaies();
-  if (SignalExploitable) {
+  if (mode == PitchMode::Harmonic) {
+    FindFundamental(echantillons, a4);
+  } else if (SignalExploitable) {
     CalculerCents(a4);
   }
   return *this;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "analysis/cents_scale.h"
+#include "analysis/pitch_mode.h"
 #include "analysis/window_functions.h"
 
 #include <array>
@@ -51,14 +52,19 @@ public:
   // The per-block entry: spectrum, lines and verdict, and the pitch of a usable
   // block on a cents scale whose A4 is `a4` hertz. `numFenetrage` is the
   // window function's index (std::out_of_range outside 0..kWindowCount - 1).
+  // `mode` chooses the verdict and the pitch: the lowest line's (CalculerCents)
+  // or the fundamental's (FindFundamental); the spectrum and its lines are the
+  // same in both.
   const PitchResults& AnalyserBloc(const SampleBlock& echantillons, std::int32_t numFenetrage,
-                                   double a4 = kStandardA4);
+                                   double a4 = kStandardA4, PitchMode mode = PitchMode::Lowest);
   const PitchResults& Results() const { return *this; }
 
   // The steps of AnalyserBloc, each on what the step before left.
   void CalculerSpectre(const SampleBlock& echantillons, std::int32_t numFenetrage);
   void ChercherRaies();
   void CalculerCents(double a4);
+  // The harmonic mode's verdict and pitch, after ChercherRaies on the same block.
+  void FindFundamental(const SampleBlock& echantillons, double a4);
 
   // The tables and the windowed block of the last spectrum, for those who check them.
   const std::array<std::int32_t, kBlockSize>& InversionBits() const { return InversionBits_; }
@@ -76,8 +82,12 @@ public:
 private:
   void PreparerTables();
   double LinePosition(int r) const;
-  // The 21 probe magnitudes into AmplitudesSondes, by rotation.
-  void ProbeByRotation(const std::array<double, 2 * kProbeReach + 1>& angularFrequencies);
+  // The 21 probe magnitudes of a weighted block into AmplitudesSondes, by rotation.
+  void ProbeByRotation(const std::array<double, kBlockSize>& signal,
+                       const std::array<double, 2 * kProbeReach + 1>& angularFrequencies);
+  int StrongestHarmonic(double fundamental) const;
+  void WeighForProbes(const SampleBlock& echantillons);
+  bool SearchAround(double fundamental, int partial, double a4);
 
   // Tables, filled once by PreparerTables.
   std::array<std::int32_t, kBlockSize> InversionBits_{};
@@ -92,6 +102,8 @@ private:
   std::array<double, kBlockSize> SignalFenetre_{};
   std::array<double, kBlockSize> PartieReelle{};
   std::array<double, kBlockSize> PartieImaginaire{};
+  // The block the harmonic mode probes: its mean taken away, under Blackman.
+  std::array<double, kBlockSize> harmonicBlock_{};
 };
 
 }  // namespace tonvelle

@@ -58,7 +58,8 @@ TFenPrinc::TFenPrinc(std::unique_ptr<SoundSource> source, const QString& webAddr
       settings_(settings),
       wakeUp_([this] { ShowLatest(); }),
       latest_([this] { wakeUp_.Wake(); }),
-      tuner_(std::move(source), latest_, {settings.WindowFunction, settings.A4}) {
+      tuner_(std::move(source), latest_,
+             {.windowFunction = settings.WindowFunction, .a4 = settings.A4, .pitchMode = settings.Pitch}) {
   setWindowTitle("Tonvelle");
   setWindowIcon(TunerIcon());
   setFixedSize(883, 664);
@@ -325,6 +326,11 @@ void TFenPrinc::OpenPreferences() {
     preferences_->OnA4 = [this](double a4) { ApplyA4(a4); };
     preferences_->OnLanguage = [this](bool english) { (english ? BoutonEn : BoutonFr)->click(); };
     preferences_->OnWindowFunction = [this](std::int32_t row) { ChoixApod->setCurrentRow(row); };
+    preferences_->OnPitch = [this](PitchMode mode) {
+      settings_.Pitch = mode;
+      tuner_.SetPitchMode(mode);
+      ChoiceMade();
+    };
     preferences_->OnView = [this](bool needle) {
       ShowNeedleView(needle);
       ChoiceMade();

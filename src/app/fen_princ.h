@@ -9,6 +9,7 @@
 #include "app/loop_wake_up.h"
 #include "app/paint_box.h"
 #include "analysis/cents_scale.h"
+#include "analysis/pitch_mode.h"
 #include "analysis/window_functions.h"
 #include "display/needle_reading.h"
 #include "display/views.h"
@@ -31,15 +32,17 @@ namespace tonvelle {
 class PreferencesDialog;
 
 // What the window starts with: the language of the flags, the window function
-// of the list, the calibration of the cents scale, the view and the sound
-// source. French, Hanning, an A of 440 Hz, the design's view and the system's
-// default input unless the player has chosen otherwise.
+// of the list, the calibration of the cents scale, the view, the sound source
+// and the pitch mode. French, Hanning, an A of 440 Hz, the design's view, the
+// system's default input and the lowest line unless the player has chosen
+// otherwise.
 struct WindowSettings {
   bool English = false;
   std::int32_t WindowFunction = kDefaultWindowFunction;
   double A4 = kStandardA4;
   bool NeedleView = false;
   std::string Device;  // a sound server's source name; empty: the default input
+  PitchMode Pitch = PitchMode::Lowest;
 };
 
 class TFenPrinc : public QWidget {

@@ -133,6 +133,9 @@ int main(int argc, char** argv) {
   if (options.needle) {
     chosen.NeedleView = *options.needle;
   }
+  if (options.pitch) {
+    chosen.Pitch = *options.pitch;
+  }
   if (!options.device.empty()) {
     chosen.Device = options.device;
   }
@@ -149,7 +152,8 @@ int main(int argc, char** argv) {
   }
   if (remembers) {
     // Only what the player chooses in the window is saved: a language, a
-    // calibration, a view or a source given for this run stays out of the file.
+    // calibration, a view, a pitch mode or a source given for this run stays
+    // out of the file.
     FenPrinc.OnChoice = [&settings, inForce = chosen](const WindowSettings& choices) mutable {
       settings.SaveChanges(inForce, choices);
       inForce = choices;

@@ -47,6 +47,8 @@ PreferencesDialog::PreferencesDialog(QWidget* window)
   }
   ViewChoice = new QComboBox(this);
   ViewChoice->addItems({"", ""});
+  PitchChoice = new QComboBox(this);
+  PitchChoice->addItems({"", ""});
   InputState = new QLabel(this);
   InputState->setWordWrap(true);
   InputState->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
@@ -62,6 +64,7 @@ PreferencesDialog::PreferencesDialog(QWidget* window)
   form->addRow(new QLabel(this), LanguageChoice);
   form->addRow(new QLabel(this), WindowFunction);
   form->addRow(new QLabel(this), ViewChoice);
+  form->addRow(new QLabel(this), PitchChoice);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(CloseButton);
@@ -97,11 +100,16 @@ PreferencesDialog::PreferencesDialog(QWidget* window)
       OnView(row == 1);
     }
   });
+  connect(PitchChoice, &QComboBox::activated, this, [this](int row) {
+    if (OnPitch) {
+      OnPitch(row == 1 ? PitchMode::Harmonic : PitchMode::Lowest);
+    }
+  });
   connect(CloseButton, &QPushButton::clicked, this, &QDialog::close);
 }
 
 void PreferencesDialog::Quietly(const std::function<void()>& change) {
-  const QSignalBlocker a(SourceChoice), b(A4Choice), c(LanguageChoice), d(WindowFunction), e(ViewChoice);
+  const QSignalBlocker a(SourceChoice), b(A4Choice), c(LanguageChoice), d(WindowFunction), e(ViewChoice), f(PitchChoice);
   change();
 }
 
@@ -113,6 +121,7 @@ void PreferencesDialog::Reflect(const WindowSettings& settings) {
     LanguageChoice->setCurrentIndex(settings.English ? 1 : 0);
     WindowFunction->setCurrentIndex(settings.WindowFunction);
     ViewChoice->setCurrentIndex(settings.NeedleView ? 1 : 0);
+    PitchChoice->setCurrentIndex(static_cast<int>(settings.Pitch));
   });
   NameControls(language);
   ListSources();
@@ -162,7 +171,7 @@ void PreferencesDialog::NameControls(Language language) {
   auto* form = findChild<QFormLayout*>();
   const std::pair<QWidget*, std::string_view> rows[] = {
       {SourceChoice, texts.soundInput}, {A4Choice, texts.a4},           {LanguageChoice, texts.language},
-      {WindowFunction, texts.windowing}, {ViewChoice, texts.view}};
+      {WindowFunction, texts.windowing}, {ViewChoice, texts.view},         {PitchChoice, texts.pitch}};
   for (int row = 0; row < form->rowCount(); ++row) {
     auto* label = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget());
     label->setText(Text(rows[row].second));
@@ -177,6 +186,8 @@ void PreferencesDialog::NameControls(Language language) {
     }
     ViewChoice->setItemText(0, Text(texts.spectrumView));
     ViewChoice->setItemText(1, Text(texts.needleView));
+    PitchChoice->setItemText(0, Text(texts.lowestLine));
+    PitchChoice->setItemText(1, Text(texts.fundamental));
   });
   InputState->setAccessibleName(InputState->text());
   CloseButton->setText(Text(texts.close));

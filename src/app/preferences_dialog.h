@@ -1,6 +1,6 @@
 // The preferences: the sound input (the server's sources, which the list
-// follows while the dialog is open), A4, the language, the window function and
-// the view, with the input's state in words. Each change is handed to the
+// follows while the dialog is open), A4, the language, the window function,
+// the view and the pitch mode, with the input's state in words. Each change is handed to the
 // window at once; the window keeps the dialog in step with its own controls.
 #pragma once
 
@@ -34,6 +34,7 @@ public:
   std::function<void(bool english)> OnLanguage;
   std::function<void(std::int32_t windowFunction)> OnWindowFunction;
   std::function<void(bool needle)> OnView;
+  std::function<void(PitchMode mode)> OnPitch;
 
   QComboBox* SourceChoice;
   QDoubleSpinBox* A4Choice;
@@ -41,6 +42,7 @@ public:
   QComboBox* LanguageChoice;
   QComboBox* WindowFunction;
   QComboBox* ViewChoice;
+  QComboBox* PitchChoice;
   QLabel* InputState;
   QPushButton* CloseButton;
 

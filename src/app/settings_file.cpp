@@ -4,6 +4,7 @@
 // without blocking and written whole beside itself, then renamed into place.
 #include "app/settings_file.h"
 
+#include "analysis/pitch_mode.h"
 #include "analysis/window_functions.h"
 #include "platform/command_line.h"
 #include "platform/file_descriptor.h"
@@ -48,6 +49,9 @@ bool SoundValue(const std::string& key, const std::string& value) {
   }
   if (key == "view") {
     return value == "spectrum" || value == "needle";
+  }
+  if (key == "pitch") {
+    return std::find(kPitchModeNames.begin(), kPitchModeNames.end(), value) != kPitchModeNames.end();
   }
   if (key == "device") {
     // A sound server's source name: printable, without blanks.
@@ -201,6 +205,8 @@ WindowSettings SettingsFile::Load() {
           settings.WindowFunction = value[0] - '0';
         } else if (key == "view") {
           settings.NeedleView = value == "needle";
+        } else if (key == "pitch") {
+          settings.Pitch = value == NameOf(PitchMode::Harmonic) ? PitchMode::Harmonic : PitchMode::Lowest;
         } else if (key == "device") {
           settings.Device = value;
         } else {
@@ -228,6 +234,9 @@ void SettingsFile::SaveChanges(const WindowSettings& before, const WindowSetting
   }
   if (after.NeedleView != before.NeedleView) {
     changes["view"] = after.NeedleView ? "needle" : "spectrum";
+  }
+  if (after.Pitch != before.Pitch) {
+    changes["pitch"] = NameOf(after.Pitch);
   }
   if (after.Device != before.Device) {
     changes["device"] = after.Device;  // empty: the default input, which is no line at all

@@ -18,6 +18,10 @@ const char* const kWindowUsage =
     "                       (default: the one in the settings, 440 at first)\n"
     "  --view spectrum|needle  the view for this run: the spectrum and the ruler,\n"
     "                       or a needle (default: the one last chosen, spectrum)\n"
+    "  --pitch lowest|harmonic  the pitch for this run: the lowest spectral line,\n"
+    "                       or the fundamental of the harmonics, which keeps the\n"
+    "                       octave of low strings (default: the one last chosen,\n"
+    "                       lowest)\n"
     "  --screenshot OUT.png without a display: let --blocks blocks through, write a\n"
     "                       picture of the window to OUT.png and exit\n"
     "  --blocks N           blocks to let through before the picture (default: 8)\n"
@@ -57,6 +61,12 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& arguments) {
         throw UsageError("--view: spectrum or needle, not '" + view + "'");
       }
       options.needle = view == "needle";
+    } else if (name == "--pitch") {
+      const std::string pitch = line.Value();
+      if (pitch != NameOf(PitchMode::Lowest) && pitch != NameOf(PitchMode::Harmonic)) {
+        throw UsageError("--pitch: lowest or harmonic, not '" + pitch + "'");
+      }
+      options.pitch = pitch == NameOf(PitchMode::Harmonic) ? PitchMode::Harmonic : PitchMode::Lowest;
     } else if (name == "--blocks") {
       options.blocks = line.CountValue();
       blocksGiven = true;

@@ -1,6 +1,7 @@
 // The command line of the tuner's window program.
 #pragma once
 
+#include "analysis/pitch_mode.h"
 #include "platform/command_line.h"
 
 #include <optional>
@@ -17,6 +18,7 @@ struct WindowOptions {
   std::optional<bool> english;  // the language for this run; otherwise the one last chosen
   std::optional<double> a4;     // the calibration for this run; otherwise the one in the settings
   std::optional<bool> needle;   // the view for this run; otherwise the one last chosen
+  std::optional<PitchMode> pitch;  // the pitch mode for this run; otherwise the one last chosen
   bool help = false;
   bool version = false;
 };

@@ -72,6 +72,9 @@ struct AddedTexts {
   std::string_view view;
   std::string_view spectrumView;
   std::string_view needleView;
+  std::string_view pitch;
+  std::string_view lowestLine;         // the pitch of the lowest spectral line
+  std::string_view fundamental;        // the pitch of the harmonics' fundamental
   std::string_view close;
   std::string_view noInput;            // the waveform box's line while no sound comes
   std::string_view listeningTo;        // followed by the source

@@ -48,7 +48,8 @@ bool RedrawsInPlace(const ReportLayout& layout) {
 
 int AnalyseBlocks(const AnalyseOptions& options, const ReportLayout& layout, ResultOutput& output,
                   LatestBlock& latest, RunSummary& summary) {
-  Tuner tuner(std::make_unique<PulseSource>(options.device), latest, {options.window, options.a4});
+  Tuner tuner(std::make_unique<PulseSource>(options.device), latest,
+              {.windowFunction = options.window, .a4 = options.a4, .pitchMode = options.pitch});
   tuner.Start();
   const bool inPlace = RedrawsInPlace(layout);
   PitchSmoothing smoothing(static_cast<std::size_t>(options.smooth));

@@ -54,7 +54,7 @@ FileOutcome AnalyseFile(const std::string& path, const AnalyseOptions& options, 
         outcome.leftOver = got;
         break;
       }
-      const PitchResults& analysed = analysis->AnalyserBloc(Echantillons, options.window, options.a4);
+      const PitchResults& analysed = analysis->AnalyserBloc(Echantillons, options.window, options.a4, options.pitch);
       const BlockResult result = ResultOf(outcome.blocks, analysed, Echantillons, options.language);
       outcome.usable += result.usable;
       outcome.loudest = std::max(outcome.loudest, result.level);

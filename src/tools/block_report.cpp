@@ -140,7 +140,8 @@ std::string OpeningOf(const ReportLayout& layout, const AnalyseOptions& options)
       return std::string("{\"settings\":{\"window\":\"") + std::string(kWindowFunctionNames[options.window]) +
              "\",\"language\":\"" +
              (options.language == Language::English ? "en" : "fr") + "\",\"a4_hz\":" +
-             FormatFixed(options.a4, 2, 0) + ",\"raw\":" + (options.raw ? "true" : "false") + ",\"source\":\"" +
+             FormatFixed(options.a4, 2, 0) + ",\"pitch\":\"" +
+             std::string(NameOf(options.pitch)) + "\",\"raw\":" + (options.raw ? "true" : "false") + ",\"source\":\"" +
              (options.live ? "live" : "files") + "\"},\"blocks\":[\n";
     case OutputFormat::Text:
     case OutputFormat::Jsonl:

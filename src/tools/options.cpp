@@ -27,6 +27,10 @@ const char* const kAnalyseUsage =
     "  --notes              print the held notes of FILE in playing order: start,\n"
     "                       end, note, median cents, spread, share in tune\n"
     "  --a4 HZ              the frequency of A4, 400 to 480 (default: 440)\n"
+    "  --pitch lowest|harmonic\n"
+    "                       the pitch of the lowest spectral line (default), or\n"
+    "                       the fundamental of the harmonics: the right octave on\n"
+    "                       low strings and voices, and on quieter sound\n"
     "  --live               analyse the sound input until Ctrl-C (on a terminal,\n"
     "                       one line redrawn in place, with a needle bar)\n"
     "  --device NAME        with --live: the sound source to listen to (default:\n"
@@ -91,6 +95,8 @@ constexpr auto kWindows = [] {
   }
   return choices;
 }();
+constexpr std::array<Choice<PitchMode>, 2> kPitchModes = {{{kPitchModeNames[0], PitchMode::Lowest},
+                                                            {kPitchModeNames[1], PitchMode::Harmonic}}};
 constexpr std::array<Choice<OutputFormat>, 4> kFormats = {{{"text", OutputFormat::Text},
                                                           {"csv", OutputFormat::Csv},
                                                           {"json", OutputFormat::Json},
@@ -138,6 +144,8 @@ AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments) {
       options.format = Choose(line.Value(), kFormats, name, "format", "text, csv, json or jsonl");
     } else if (name == "--a4") {
       options.a4 = line.CalibrationValue();
+    } else if (name == "--pitch") {
+      options.pitch = Choose(line.Value(), kPitchModes, name, "pitch mode", "lowest or harmonic");
     } else if (name == "--jobs" || name == "-j") {
       options.jobs = static_cast<unsigned>(std::min(line.CountValue(), 1024LL));
     } else if (name == "--quiet") {

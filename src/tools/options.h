@@ -2,6 +2,7 @@
 #pragma once
 
 #include "analysis/cents_scale.h"
+#include "analysis/pitch_mode.h"
 #include "analysis/window_functions.h"
 #include "platform/command_line.h"
 #include "texts/texts.h"
@@ -21,6 +22,7 @@ struct AnalyseOptions {
   Language language = Language::French;
   OutputFormat format = OutputFormat::Text;
   double a4 = kStandardA4;  // the calibration: the frequency of A4 in hertz
+  PitchMode pitch = PitchMode::Lowest;
   unsigned jobs = 0;        // files analysed at once; 0: one per core
   bool quiet = false;       // no progress line
   bool verbose = false;     // also tell what was left out of each file

@@ -1,0 +1,19 @@
+// The two ways of reading a block's pitch: `lowest`, the tuner's own, the
+// lowest spectral line refined to the cent; and `harmonic`, the fundamental of
+// the harmonic series the block holds, which stays right where the lowest line
+// is a harmonic (a weak fundamental on low strings) and on quiet input. Their
+// order is the index the settings and the command lines use.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace tonvelle {
+
+enum class PitchMode { Lowest, Harmonic };
+
+constexpr std::array<std::string_view, 2> kPitchModeNames = {"lowest", "harmonic"};
+
+constexpr std::string_view NameOf(PitchMode mode) { return kPitchModeNames[static_cast<int>(mode)]; }
+
+}  // namespace tonvelle
