@@ -5,21 +5,23 @@
 // 55 Hz the line's place between bins is too rough for the 21 probes around it.
 // The harmonic mode therefore takes the fundamental as the first of the
 // frequencies lowest line / 1, / 2, / 3, ... at whose period the block repeats
-// itself (a dip of the normalised difference function), which is the order in
-// which a series missing its fundamental, or its first partials, is found; and
-// it refines that fundamental with probes one cent apart that move on until the
-// strongest of them is inside their range.
+// itself (a dip of the normalised difference function, as YIN measures it),
+// which is the order in which a series missing its fundamental, or its first
+// partials, is found; and it refines that fundamental with probes one cent
+// apart that move on until the strongest of them is inside their range.
 //
 // Why this pair: the spectral lines alone cannot tell a series from its octave
 // (the lines of f and of 2f are mostly the same), and the difference function
-// alone, at 8000 samples per second, cannot place periods shorter than a few
-// samples, where it dips at aliases of the period too. Each settles what the
-// other cannot: the spectrum gives the candidates, above 1000 Hz the answer
-// itself (the fundamental of such a note is always its lowest line), and the
-// difference function chooses among the candidates. A block is given a pitch
-// only when it repeats itself that closely, so noise and silence never are,
-// whatever their level; and since both measures are relative, a quiet note is
-// read as well as a loud one until its repetition drowns in the 8-bit steps.
+// alone, at 8000 samples per second, misses the bottom of a short period's dip
+// between whole lags and finds a multiple of the period first. Each settles
+// what the other cannot: the spectrum places the candidates to a tenth of a
+// bin, the difference function, read at each candidate's own period, chooses
+// among them, and above 1000 Hz the lowest line is the answer itself (the
+// fundamental of such a note is always its lowest line). A block is given a
+// pitch only when it repeats itself that closely, so noise and silence never
+// are, whatever their level; and since both measures are relative, a quiet
+// note is read as well as a loud one until its repetition drowns in the 8-bit
+// steps.
 #include "analysis/cents_scale.h"
 #include "analysis/periodicity.h"
 #include "analysis/pitch_analysis.h"
@@ -39,74 +41,46 @@ constexpr int kProbes = 2 * kProbeReach + 1;
 // quiet end of a plucked note, and white or coloured noise stays above 0.5.
 constexpr double kPeriodicLimit = 0.2;
 
+// A series whose odd harmonics are weak repeats itself nearly at half its
+// period (at a third, when the harmonics that are not multiples of 3 are
+// weak): twice or three times a candidate's period is the period when the
+// block repeats itself there less than half as much, unless it repeats itself
+// at the candidate's period this closely already.
+constexpr double kDeeperMultiple = 0.5;
+constexpr double kClearDip = 0.05;
+
 // Periods of fewer samples are not judged by the difference function.
 constexpr int kShortestJudgedPeriod = 8;
 constexpr double kJudgedFrequency = static_cast<double>(kSampleRate) / kShortestJudgedPeriod;  // 1000 Hz
-constexpr double kLowestFundamental = static_cast<double>(kSampleRate) / kLongestPeriod;
 
-// A candidate's dip is looked for this far either side of its period: its
-// partial's place in the spectrum is good to a tenth of a bin.
-constexpr double kPeriodTolerance = 0.03;
+// A candidate more than this many times the block's first period is the
+// multiple of another series, not the period of the lowest line's: a line of
+// rumble under a note.
+constexpr double kFarthestMultiple = 3.5;
 
 // The probes move on by 2 × kProbeReach − 1 cents, so that the edge they leave
 // is inside the next range; eight moves reach about ±1.5 semitones.
 constexpr int kSearchMoves = 8;
 
-// How many harmonics a fundamental found by the difference function alone is
+// How many harmonics a fundamental that the lowest line is no partial of is
 // refined on, at most: the strongest of them in the spectrum.
 constexpr int kRefinedHarmonics = 8;
 
-// The lag, to a fraction of a sample, of the bottom of the dip at `lag`: the
-// vertex of the parabola through it and its neighbours.
-double Bottom(const Differences& differences, int lag) {
-  if (lag <= 1 || lag >= kLongestPeriod) {
-    return lag;
-  }
-  const double a = differences[lag - 1];
-  const double b = differences[lag];
-  const double c = differences[lag + 1];
-  const double curvature = a - 2 * b + c;
-  return curvature > 0 ? lag + (a - c) / (2 * curvature) : lag;
+bool IsBottom(const std::array<double, kLongestPeriod + 1>& normalised, int lag) {
+  return normalised[lag] <= normalised[lag - 1] && normalised[lag] < normalised[lag + 1];
 }
 
-// The lag at the bottom of the valley of d' that `lag` lies in, walking down
-// from it to a local minimum.
-int ValleyBottom(const Differences& differences, int lag) {
-  while (lag > 1 && differences[lag - 1] < differences[lag]) {
-    --lag;
-  }
-  while (lag < kLongestPeriod && differences[lag + 1] < differences[lag]) {
-    ++lag;
-  }
-  return lag;
-}
-
-// The period, to a fraction of a sample, of a dip below kPeriodicLimit whose
-// bottom lies within kPeriodTolerance of `period`, or within the next whole
-// lag for the shortest periods; 0 if there is none.
-double DipNear(const Differences& differences, double period) {
-  const double reach = std::max(period * kPeriodTolerance, 1.0);
-  const double shortest = period - reach;
-  const double longest = period + reach;
-  const int first = std::max(1, static_cast<int>(std::floor(shortest)));
-  const int last = std::min(kLongestPeriod, static_cast<int>(std::ceil(longest)));
-  if (first > last) {
-    return 0;
-  }
-  const auto deepest = std::min_element(differences.begin() + first, differences.begin() + last + 1);
-  const int bottom = ValleyBottom(differences, static_cast<int>(deepest - differences.begin()));
-  if (differences[bottom] >= kPeriodicLimit || bottom < shortest || bottom > longest) {
-    return 0;
-  }
-  return Bottom(differences, bottom);
-}
-
-// The period of the first dip below kPeriodicLimit from the shortest judged
-// period on, followed down to its bottom, as YIN takes it; 0 if there is none.
+// The lag of the first dip of d' below kPeriodicLimit from the shortest judged
+// period on, to a fraction of a sample by the parabola through its bottom and
+// its neighbours; 0 if there is none.
 double FirstDip(const Differences& differences) {
-  for (int lag = kShortestJudgedPeriod; lag <= kLongestPeriod; ++lag) {
-    if (differences[lag] < kPeriodicLimit) {
-      return Bottom(differences, ValleyBottom(differences, lag));
+  const auto& normalised = differences.normalised;
+  for (int lag = kShortestJudgedPeriod; lag < kLongestPeriod; ++lag) {
+    if (normalised[lag] < kPeriodicLimit && IsBottom(normalised, lag)) {
+      const double a = normalised[lag - 1];
+      const double b = normalised[lag];
+      const double c = normalised[lag + 1];
+      return lag + (a - c) / (2 * (a - 2 * b + c));
     }
   }
   return 0;
@@ -124,34 +98,50 @@ void PitchAnalysis::FindFundamental(const SampleBlock& echantillons, double a4) 
   }
   Differences differences;
   NormalisedDifferences(echantillons, differences);
+  const double firstDip = FirstDip(differences);
+  const auto depth = [&](double period) { return NormalisedDifferenceAt(echantillons, differences, period); };
 
-  // The lowest line is partial `partial` of the fundamental; `period` is the
-  // fundamental's period in samples, where the difference function gave it.
+  // The fundamental, and which of its partials the probes refine: the lowest
+  // line is partial `partial`.
   const double lowestLine = NbRaies >= 1 ? LinePosition(Raies[1]) * kSampleRate / kBlockSize : 0;
+  double fundamental = 0;
   int partial = 0;
-  double period = 0;
   if (lowestLine > kJudgedFrequency) {
-    const double deepest = *std::min_element(differences.begin() + kShortestJudgedPeriod, differences.end());
-    partial = deepest < kPeriodicLimit ? 1 : 0;
+    if (firstDip > 0) {
+      fundamental = lowestLine;
+      partial = 1;
+    }
   } else if (lowestLine > 0) {
-    for (int k = 1; partial == 0 && lowestLine / k >= kLowestFundamental; ++k) {
-      period = DipNear(differences, k * kSampleRate / lowestLine);
-      partial = period > 0 ? k : 0;
+    const double farthest =
+        std::min(kLongestFractionalPeriod, firstDip > 0 ? kFarthestMultiple * firstDip : kLongestFractionalPeriod);
+    for (int k = 1; partial == 0 && k * kSampleRate / lowestLine <= farthest; ++k) {
+      const double period = k * kSampleRate / lowestLine;
+      const double candidate = depth(period);
+      if (candidate >= kPeriodicLimit) {
+        continue;
+      }
+      partial = k;
+      double deepest = candidate;
+      for (const int multiple : {2, 3}) {
+        if (candidate <= kClearDip || multiple * period > kLongestFractionalPeriod) {
+          break;
+        }
+        const double there = depth(multiple * period);
+        if (there < kDeeperMultiple * candidate && there < deepest) {
+          deepest = there;
+          partial = k * multiple;
+        }
+      }
+      fundamental = lowestLine / partial;
     }
   }
-
-  double fundamental = 0;
-  if (partial > 0) {
-    // The difference function places a long period more closely than the
-    // spectrum places its partial (a hundredth of a sample against a tenth of
-    // a bin) as long as period² > 1024 × partial.
-    fundamental = period * period > kBlockSize * partial ? kSampleRate / period : lowestLine / partial;
-  } else {
-    period = FirstDip(differences);
-    if (period == 0) {
+  if (partial == 0) {
+    // The lowest line is none of the series' partials (or there is none): the
+    // block's own first period, refined on its strongest harmonic.
+    if (firstDip == 0) {
       return;
     }
-    fundamental = kSampleRate / period;
+    fundamental = kSampleRate / firstDip;
     partial = StrongestHarmonic(fundamental);
   }
   WeighForProbes(echantillons);
