@@ -40,18 +40,31 @@ constexpr int kProbes = 2 * kProbeReach + 1;
 // threshold lies at 0.1 to 0.15 for clean recordings; this one also takes the
 // quiet end of a plucked note, and white or coloured noise stays above 0.5.
 constexpr double kPeriodicLimit = 0.2;
+// A bottom of d' at whole lags below this may hide a dip below kPeriodicLimit
+// between them; noise stays above it.
+constexpr double kHiddenDip = 0.6;
 
 // A series whose odd harmonics are weak repeats itself nearly at half its
 // period (at a third, when the harmonics that are not multiples of 3 are
 // weak): twice or three times a candidate's period is the period when the
 // block repeats itself there less than half as much, unless it repeats itself
 // at the candidate's period this closely already.
-constexpr double kDeeperMultiple = 0.5;
-constexpr double kClearDip = 0.05;
+constexpr double kDeeperMultiple = 0.25;
+constexpr double kClearDip = 0.01;
 
 // Periods of fewer samples are not judged by the difference function.
 constexpr int kShortestJudgedPeriod = 8;
 constexpr double kJudgedFrequency = static_cast<double>(kSampleRate) / kShortestJudgedPeriod;  // 1000 Hz
+
+// The lines of a note are its harmonics when each lies within this many bins,
+// or this share of its frequency (a vibrato widens the high ones), of a
+// multiple of its fundamental; the first few lines are enough.
+constexpr double kHarmonicReach = 1.5;
+constexpr double kHarmonicTolerance = 0.03;
+constexpr int kLinesCompared = 8;
+// Only the strong lines are compared: a weak one may be a partial folded back
+// from above 4000 Hz, or the noise of the bow or the breath.
+constexpr double kStrongLine = 0.5;
 
 // A candidate more than this many times the block's first period is the
 // multiple of another series, not the period of the lowest line's: a line of
@@ -71,16 +84,23 @@ bool IsBottom(const std::array<double, kLongestPeriod + 1>& normalised, int lag)
 }
 
 // The lag of the first dip of d' below kPeriodicLimit from the shortest judged
-// period on, to a fraction of a sample by the parabola through its bottom and
-// its neighbours; 0 if there is none.
-double FirstDip(const Differences& differences) {
+// period on, to a fraction of a sample; 0 if there is none. A short period's
+// dip can fall between whole lags and look shallow there, so every bottom of
+// d' that may hide one is read again at the vertex of the parabola through it
+// and its neighbours.
+double FirstDip(const SampleBlock& echantillons, const Differences& differences) {
   const auto& normalised = differences.normalised;
   for (int lag = kShortestJudgedPeriod; lag < kLongestPeriod; ++lag) {
-    if (normalised[lag] < kPeriodicLimit && IsBottom(normalised, lag)) {
+    if (normalised[lag] < kHiddenDip && IsBottom(normalised, lag)) {
       const double a = normalised[lag - 1];
       const double b = normalised[lag];
       const double c = normalised[lag + 1];
-      return lag + (a - c) / (2 * (a - 2 * b + c));
+      const double vertex = lag + (a - c) / (2 * (a - 2 * b + c));
+      if (b < kPeriodicLimit ||
+          (vertex <= kLongestFractionalPeriod &&
+           NormalisedDifferenceAt(echantillons, differences, vertex) < kPeriodicLimit)) {
+        return vertex;
+      }
     }
   }
   return 0;
@@ -98,7 +118,7 @@ void PitchAnalysis::FindFundamental(const SampleBlock& echantillons, double a4) 
   }
   Differences differences;
   NormalisedDifferences(echantillons, differences);
-  const double firstDip = FirstDip(differences);
+  const double firstDip = FirstDip(echantillons, differences);
   const auto depth = [&](double period) { return NormalisedDifferenceAt(echantillons, differences, period); };
 
   // The fundamental, and which of its partials the probes refine: the lowest
@@ -106,24 +126,39 @@ void PitchAnalysis::FindFundamental(const SampleBlock& echantillons, double a4) 
   const double lowestLine = NbRaies >= 1 ? LinePosition(Raies[1]) * kSampleRate / kBlockSize : 0;
   double fundamental = 0;
   int partial = 0;
-  if (lowestLine > kJudgedFrequency) {
-    if (firstDip > 0) {
-      fundamental = lowestLine;
-      partial = 1;
-    }
-  } else if (lowestLine > 0) {
+  // A lowest line above 1000 Hz is a high note's fundamental or its second
+  // harmonic: a candidate must then also have the block's strong lines for its
+  // harmonics, since the 8-bit steps of a quiet high note add lines that are
+  // not (their harmonics fold back below 4000 Hz) and periods that are.
+  const bool highNote = lowestLine > kJudgedFrequency;
+  // And the block's strongest line is a harmonic of the fundamental, whatever
+  // else the block holds at the same time: the noise of a note's end, a hum.
+  int strongestLine = 1;
+  for (int h = 2; h <= NbRaies; ++h) {
+    strongestLine = Spectre[Raies[h]] > Spectre[Raies[strongestLine]] ? h : strongestLine;
+  }
+  if (lowestLine > 0) {
     const double farthest =
         std::min(kLongestFractionalPeriod, firstDip > 0 ? kFarthestMultiple * firstDip : kLongestFractionalPeriod);
-    for (int k = 1; partial == 0 && k * kSampleRate / lowestLine <= farthest; ++k) {
+    const int lastPartial = highNote ? 2 : kBlockSize;
+    for (int k = 1; partial == 0 && k <= lastPartial && k * kSampleRate / lowestLine <= farthest; ++k) {
       const double period = k * kSampleRate / lowestLine;
+      if (period < kShortestJudgedPeriod) {
+        // Too short a period for the difference function: the candidate is
+        // the fundamental of a periodic block whose lines are its harmonics.
+        partial = firstDip > 0 && AreHarmonicsOf(lowestLine / k, strongestLine) ? k : 0;
+        fundamental = lowestLine / k;
+        continue;
+      }
       const double candidate = depth(period);
-      if (candidate >= kPeriodicLimit) {
+      if (candidate >= kPeriodicLimit || !HasForHarmonic(lowestLine / k, strongestLine) ||
+          (highNote && !AreHarmonicsOf(lowestLine / k, strongestLine))) {
         continue;
       }
       partial = k;
       double deepest = candidate;
       for (const int multiple : {2, 3}) {
-        if (candidate <= kClearDip || multiple * period > kLongestFractionalPeriod) {
+        if (k > 1 || candidate <= kClearDip || multiple * period > kLongestFractionalPeriod) {
           break;
         }
         const double there = depth(multiple * period);
@@ -138,7 +173,7 @@ void PitchAnalysis::FindFundamental(const SampleBlock& echantillons, double a4) 
   if (partial == 0) {
     // The lowest line is none of the series' partials (or there is none): the
     // block's own first period, refined on its strongest harmonic.
-    if (firstDip == 0) {
+    if (firstDip == 0 || highNote) {
       return;
     }
     fundamental = kSampleRate / firstDip;
@@ -152,6 +187,24 @@ void PitchAnalysis::FindFundamental(const SampleBlock& echantillons, double a4) 
   for (int h = 1; h <= NbRaies; ++h) {
     PosRaies[h] = LinePosition(Raies[h]);
   }
+}
+
+// Whether line `line` lies at a multiple of `fundamental`, within
+// kHarmonicReach bins or kHarmonicTolerance of its frequency.
+bool PitchAnalysis::HasForHarmonic(double fundamental, int line) const {
+  const double spacing = fundamental * kBlockSize / kSampleRate;  // in bins
+  const double position = LinePosition(Raies[line]);
+  const double multiple = std::round(position / spacing);
+  return multiple >= 1 && std::abs(position - multiple * spacing) <= std::max(kHarmonicReach, kHarmonicTolerance * position);
+}
+
+bool PitchAnalysis::AreHarmonicsOf(double fundamental, int strongestLine) const {
+  for (int h = 1; h <= std::min<int>(NbRaies, kLinesCompared); ++h) {
+    if (Spectre[Raies[h]] >= kStrongLine * Spectre[Raies[strongestLine]] && !HasForHarmonic(fundamental, h)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // The harmonic of `fundamental`, among the first kRefinedHarmonics below the

@@ -85,6 +85,8 @@ private:
   // The 21 probe magnitudes of a weighted block into AmplitudesSondes, by rotation.
   void ProbeByRotation(const std::array<double, kBlockSize>& signal,
                        const std::array<double, 2 * kProbeReach + 1>& angularFrequencies);
+  bool HasForHarmonic(double fundamental, int line) const;
+  bool AreHarmonicsOf(double fundamental, int strongestLine) const;
   int StrongestHarmonic(double fundamental) const;
   void WeighForProbes(const SampleBlock& echantillons);
   bool SearchAround(double fundamental, int partial, double a4);
