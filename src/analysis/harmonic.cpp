@@ -75,9 +75,6 @@ constexpr double kFarthestMultiple = 3.5;
 // is inside the next range; eight moves reach about ±1.5 semitones.
 constexpr int kSearchMoves = 8;
 
-// How many harmonics a fundamental that the lowest line is no partial of is
-// refined on, at most: the strongest of them in the spectrum.
-constexpr int kRefinedHarmonics = 8;
 
 bool IsBottom(const std::array<double, kLongestPeriod + 1>& normalised, int lag) {
   return normalised[lag] <= normalised[lag - 1] && normalised[lag] < normalised[lag + 1];
@@ -108,85 +105,108 @@ double FirstDip(const SampleBlock& echantillons, const Differences& differences)
 
 }  // namespace
 
+double PitchAnalysis::Periods::Depth(double period) const {
+  return NormalisedDifferenceAt(echantillons, differences, period);
+}
+
 void PitchAnalysis::FindFundamental(const SampleBlock& echantillons, double a4) {
   SignalExploitable = false;
   // A block of one level, or of two next to each other, holds no sound that
   // 8 bits can tell from silence.
   const auto [quietest, loudest] = std::minmax_element(echantillons.begin(), echantillons.end());
-  if (*loudest - *quietest <= 1) {
+  if (*loudest - *quietest <= 1 || NbRaies == 0) {
     return;
   }
   Differences differences;
   NormalisedDifferences(echantillons, differences);
-  const double firstDip = FirstDip(echantillons, differences);
-  const auto depth = [&](double period) { return NormalisedDifferenceAt(echantillons, differences, period); };
+  const Periods periods{echantillons, differences, FirstDip(echantillons, differences)};
 
-  // The fundamental, and which of its partials the probes refine: the lowest
-  // line is partial `partial`.
-  const double lowestLine = NbRaies >= 1 ? LinePosition(Raies[1]) * kSampleRate / kBlockSize : 0;
-  double fundamental = 0;
-  int partial = 0;
-  // A lowest line above 1000 Hz is a high note's fundamental or its second
-  // harmonic: a candidate must then also have the block's strong lines for its
-  // harmonics, since the 8-bit steps of a quiet high note add lines that are
-  // not (their harmonics fold back below 4000 Hz) and periods that are.
-  const bool highNote = lowestLine > kJudgedFrequency;
-  // And the block's strongest line is a harmonic of the fundamental, whatever
-  // else the block holds at the same time: the noise of a note's end, a hum.
+  // The block's strongest line is a harmonic of the fundamental, whatever else
+  // the block holds at the same time: the noise of a note's end, a hum.
   int strongestLine = 1;
   for (int h = 2; h <= NbRaies; ++h) {
     strongestLine = Spectre[Raies[h]] > Spectre[Raies[strongestLine]] ? h : strongestLine;
   }
-  if (lowestLine > 0) {
-    const double farthest =
-        std::min(kLongestFractionalPeriod, firstDip > 0 ? kFarthestMultiple * firstDip : kLongestFractionalPeriod);
-    const int lastPartial = highNote ? 2 : kBlockSize;
-    for (int k = 1; partial == 0 && k <= lastPartial && k * kSampleRate / lowestLine <= farthest; ++k) {
-      const double period = k * kSampleRate / lowestLine;
-      if (period < kShortestJudgedPeriod) {
-        // Too short a period for the difference function: the candidate is
-        // the fundamental of a periodic block whose lines are its harmonics.
-        partial = firstDip > 0 && AreHarmonicsOf(lowestLine / k, strongestLine) ? k : 0;
-        fundamental = lowestLine / k;
-        continue;
-      }
-      const double candidate = depth(period);
-      if (candidate >= kPeriodicLimit || !HasForHarmonic(lowestLine / k, strongestLine) ||
-          (highNote && !AreHarmonicsOf(lowestLine / k, strongestLine))) {
-        continue;
-      }
-      partial = k;
-      double deepest = candidate;
-      for (const int multiple : {2, 3}) {
-        if (k > 1 || candidate <= kClearDip || multiple * period > kLongestFractionalPeriod) {
-          break;
-        }
-        const double there = depth(multiple * period);
-        if (there < kDeeperMultiple * candidate && there < deepest) {
-          deepest = there;
-          partial = k * multiple;
-        }
-      }
-      fundamental = lowestLine / partial;
-    }
+  // The series is found from its lowest line, or else, when that line is no
+  // partial of it (a rumble under the note), from its strongest.
+  int line = 1;
+  int partial = PartialOf(line, periods, strongestLine);
+  if (partial == 0 && strongestLine != 1) {
+    line = strongestLine;
+    partial = PartialOf(line, periods, strongestLine);
   }
   if (partial == 0) {
-    // The lowest line is none of the series' partials (or there is none): the
-    // block's own first period, refined on its strongest harmonic.
-    if (firstDip == 0 || highNote) {
-      return;
-    }
-    fundamental = kSampleRate / firstDip;
-    partial = StrongestHarmonic(fundamental);
+    return;
   }
   WeighForProbes(echantillons);
-  if (partial == 0 || !SearchAround(fundamental, partial, a4)) {
+  if (!SearchAround(LinePosition(Raies[line]) * kSampleRate / kBlockSize / partial, partial, a4)) {
     return;
   }
   SignalExploitable = true;
   for (int h = 1; h <= NbRaies; ++h) {
     PosRaies[h] = LinePosition(Raies[h]);
   }
+}
+
+// Which partial of the fundamental line `line` is: the first k = 1, 2, 3, ...
+// whose fundamental, the line's frequency / k, the block repeats itself at;
+// 0 if none.
+int PitchAnalysis::PartialOf(int line, const Periods& periods, int strongestLine) const {
+  const double frequency = LinePosition(Raies[line]) * kSampleRate / kBlockSize;
+  // A line above 1000 Hz is a high note's fundamental or its second harmonic:
+  // a candidate must then also have the block's strong lines for its
+  // harmonics, since the 8-bit steps of a quiet high note add lines that are
+  // not (their harmonics fold back below 4000 Hz) and periods that are.
+  const bool highNote = frequency > kJudgedFrequency;
+  const int lastPartial = highNote ? 2 : kBlockSize;
+  const double farthest = std::min(kLongestFractionalPeriod, periods.firstDip > 0
+                                                                 ? kFarthestMultiple * periods.firstDip
+                                                                 : kLongestFractionalPeriod);
+  for (int k = 1; k <= lastPartial && k * kSampleRate / frequency <= farthest; ++k) {
+    const double fundamental = frequency / k;
+    const double period = kSampleRate / fundamental;
+    // A fundamental below the line is one only where a line needs it: one of
+    // its harmonics that is no harmonic of the line's own frequency.
+    if (!HasForHarmonic(fundamental, strongestLine) || (k > 1 && !NeedsLowerFundamental(frequency, fundamental)) ||
+        (highNote && !AreHarmonicsOf(fundamental, strongestLine))) {
+      continue;
+    }
+    if (period < kShortestJudgedPeriod) {
+      // Too short a period for the difference function: enough that the
+      // block repeats itself at all.
+      if (periods.firstDip > 0) {
+        return k;
+      }
+      continue;
+    }
+    const double depth = periods.Depth(period);
+    if (depth >= kPeriodicLimit) {
+      continue;
+    }
+    int partial = k;
+    double deepest = depth;
+    for (const int multiple : {2, 3}) {
+      if (k > 1 || depth <= kClearDip || multiple * period > kLongestFractionalPeriod) {
+        break;
+      }
+      const double there = periods.Depth(multiple * period);
+      if (there < kDeeperMultiple * depth && there < deepest) {
+        deepest = there;
+        partial = k * multiple;
+      }
+    }
+    return partial;
+  }
+  return 0;
+}
+
+bool PitchAnalysis::NeedsLowerFundamental(double frequency, double fundamental) const {
+  for (int h = 1; h <= std::min<int>(NbRaies, kLinesCompared); ++h) {
+    if (HasForHarmonic(fundamental, h) && !HasForHarmonic(frequency, h)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Whether line `line` lies at a multiple of `fundamental`, within
@@ -205,24 +225,6 @@ bool PitchAnalysis::AreHarmonicsOf(double fundamental, int strongestLine) const 
     }
   }
   return true;
-}
-
-// The harmonic of `fundamental`, among the first kRefinedHarmonics below the
-// Nyquist frequency, with the greatest magnitude at its nearest bin; 0 if none.
-int PitchAnalysis::StrongestHarmonic(double fundamental) const {
-  int strongest = 0;
-  double greatest = 0;
-  for (int h = 1; h <= kRefinedHarmonics; ++h) {
-    const long bin = std::lround(h * fundamental * kBlockSize / kSampleRate);
-    if (bin >= kWalkedBins) {
-      break;
-    }
-    if (Spectre[bin] > greatest) {
-      greatest = Spectre[bin];
-      strongest = h;
-    }
-  }
-  return strongest;
 }
 
 // The probes of the harmonic mode weigh the block under Blackman, whatever

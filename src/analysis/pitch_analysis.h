@@ -41,6 +41,8 @@ struct PitchResults {
   std::array<double, 2 * kProbeReach + 1> AmplitudesSondes{};
 };
 
+struct Differences;  // periodicity.h
+
 // The pitch analysis of blocks of sound, one after the other: it owns its
 // tables, prepared once when it is made, its work areas and its results. The
 // results are its own PitchResults (a private base, so that the steps read
@@ -85,9 +87,18 @@ private:
   // The 21 probe magnitudes of a weighted block into AmplitudesSondes, by rotation.
   void ProbeByRotation(const std::array<double, kBlockSize>& signal,
                        const std::array<double, 2 * kProbeReach + 1>& angularFrequencies);
+  // What the harmonic mode knows of a block's periods: d' at whole lags, its
+  // first dip, and d' at any lag.
+  struct Periods {
+    const SampleBlock& echantillons;
+    const Differences& differences;
+    double firstDip;
+    double Depth(double period) const;
+  };
+  int PartialOf(int line, const Periods& periods, int strongestLine) const;
   bool HasForHarmonic(double fundamental, int line) const;
   bool AreHarmonicsOf(double fundamental, int strongestLine) const;
-  int StrongestHarmonic(double fundamental) const;
+  bool NeedsLowerFundamental(double frequency, double fundamental) const;
   void WeighForProbes(const SampleBlock& echantillons);
   bool SearchAround(double fundamental, int partial, double a4);
 
