@@ -49,7 +49,7 @@ constexpr double kHiddenDip = 0.6;
 // weak): twice or three times a candidate's period is the period when the
 // block repeats itself there less than half as much, unless it repeats itself
 // at the candidate's period this closely already.
-constexpr double kDeeperMultiple = 0.25;
+constexpr double kDeeperMultiple = 0.3;
 constexpr double kClearDip = 0.01;
 
 // Periods of fewer samples are not judged by the difference function.
