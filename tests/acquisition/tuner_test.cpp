@@ -85,6 +85,20 @@ TEST_F(TunerTest, EachBlockCarriesItsSamplesAndTheirAnalysisUnderTheSettingsInFo
   ASSERT_NE(block, nullptr);
   EXPECT_TRUE(SameResults(block->results, expected));
 
+  // So does the pitch mode: a series without its fundamental reads an octave
+  // lower in the harmonic mode.
+  const SampleBlock series = SinesBlock({{220, 40}, {330, 30}, {440, 20}});
+  source.Play(series);
+  tuner->SetPitchMode(PitchMode::Harmonic);
+  PitchAnalysis harmonic;
+  const PitchResults& fundamental = harmonic.AnalyserBloc(series, 0, 442, PitchMode::Harmonic);
+  ASSERT_TRUE(fundamental.SignalExploitable);
+  block = NextWhere([&](const AnalysedBlock& b) {
+    return b.Echantillons == series && b.results.CentsPrecis == fundamental.CentsPrecis;
+  });
+  ASSERT_NE(block, nullptr);
+  EXPECT_TRUE(SameResults(block->results, fundamental));
+
   EXPECT_THROW(tuner->SetWindowFunction(kWindowCount), std::out_of_range);
   EXPECT_THROW(tuner->SetA4(kHighestA4 + 0.01), std::out_of_range);
 }

@@ -51,6 +51,7 @@ TEST(TunerProgram, ABadCommandLineOrRecordingGivesOneLineAndNoWindow) {
       {{"--input", fifo}, 1, "tonvelle: " + fifo + ": not a regular file"},
       {{"--lang", "de"}, 2, "tonvelle: --lang: unknown language 'de' (fr or en)"},
       {{"--view", "sideways"}, 2, "tonvelle: --view: spectrum or needle, not 'sideways'"},
+      {{"--pitch", "highest"}, 2, "tonvelle: --pitch: lowest or harmonic, not 'highest'"},
       {{"--a4", "481"}, 2, "tonvelle: --a4: not a frequency from 400 to 480 Hz with at most two decimals '481'"},
       {{"--input", directory.File("missing.wav")}, 1, "tonvelle: " + directory.File("missing.wav") + ": No such file or directory"},
       {{"--input", notSound}, 1, "tonvelle: " + notSound + ": not a sound file (unknown format)"},
@@ -129,7 +130,7 @@ TEST(TunerProgram, APictureGoesUnderItsNameByteForByteAndAFailedOneIsToldInOneLi
 }
 
 // What the command line gives is for that run only: the next plain start is
-// not left tuned to a calibration, nor in another language or view.
+// not left tuned to a calibration, nor in another language, view or pitch mode.
 TEST(TunerProgram, ADamagedSettingsFileIsToldOnceAndWhatTheCommandLineGivesIsNotWritten) {
   TemporaryDirectory directory;
   const std::string tone = ToneFile(directory);
@@ -137,7 +138,8 @@ TEST(TunerProgram, ADamagedSettingsFileIsToldOnceAndWhatTheCommandLineGivesIsNot
   std::filesystem::create_directories(config + "/tonvelle");
   const std::string settings = config + "/tonvelle/tonvelle.conf";
   WriteBytes(settings, {'w', 'i', 'n', 'd', 'o', 'w', '=', '7', '\n'});
-  BackgroundProgram tuner("env", {"XDG_CONFIG_HOME=" + config, kTuner, "--input", tone, "--a4", "442", "--lang", "en", "--view", "needle"},
+  BackgroundProgram tuner("env", {"XDG_CONFIG_HOME=" + config, kTuner, "--input", tone, "--a4", "442", "--lang", "en", "--view", "needle",
+                                  "--pitch", "harmonic"},
                           directory.File("out"), directory.File("err"));
   QTest::qWait(1000);
   tuner.Signal(SIGTERM);

@@ -350,9 +350,13 @@ TEST(Settings, ComeBackAsSavedAndADamagedFileIsToldOnceThenRewrittenWithTheChoic
   EXPECT_EQ(again.Device, "usb.mic-1");
   file.SaveChanges(again, {true, 4, 441.5, false, ""});
   EXPECT_EQ(ReadFile(path), "[General]\na4=441.5\nlanguage=en\nview=spectrum\nwindow=4\n");
+  // And the pitch mode.
+  file.SaveChanges({true, 4, 441.5, false, ""}, {true, 4, 441.5, false, "", PitchMode::Harmonic});
+  EXPECT_EQ(ReadFile(path), "[General]\na4=441.5\nlanguage=en\npitch=harmonic\nview=spectrum\nwindow=4\n");
+  EXPECT_EQ(file.Load().Pitch, PitchMode::Harmonic);
 
   for (const char* damage : {"language=de\n", "[General]\nwindow=9\n", "[General]\na4=-1\n", "a4=441.123\n",
-                             "view=dial\n", "device=\n", "device=two words\n",
+                             "view=dial\n", "pitch=highest\n", "device=\n", "device=two words\n",
                              "[Other]\nwindow=1\n", "\x01\xff[[[=\n"}) {
     WriteBytes(path, std::vector<std::uint8_t>(damage, damage + std::strlen(damage)));
     SettingsFile fresh(path);  // a run that has chosen nothing yet
@@ -569,7 +573,7 @@ TEST_F(WindowTest, ClosingWhileBothThreadsRunEndsPromptlyAndNothingIsShownAfterw
 
 // The preferences hand every choice to the window at once, and follow the
 // window's own controls; each control has a key and a name for screen readers.
-TEST_F(WindowTest, ThePreferencesChooseA4TheLanguageTheWindowFunctionAndTheViewInStepWithTheWindow) {
+TEST_F(WindowTest, ThePreferencesChooseA4TheLanguageTheWindowFunctionTheViewAndThePitchInStepWithTheWindow) {
   TemporaryDirectory directory;
   const std::string tone = ToneFile(directory, 440);
   Show(std::make_unique<ReplaySource>(tone));
@@ -625,6 +629,15 @@ TEST_F(WindowTest, ThePreferencesChooseA4TheLanguageTheWindowFunctionAndTheViewI
   dialog->ViewChoice->activated(0);
   EXPECT_FALSE(FenPrinc->NeedleBox->isVisible());
   EXPECT_TRUE(FenPrinc->Courbe->isVisible());
+
+  EXPECT_EQ(dialog->PitchChoice->currentText(), QString::fromUtf8("Raie la plus basse"));
+  dialog->PitchChoice->activated(1);
+  EXPECT_EQ(saved.Pitch, PitchMode::Harmonic);
+  const int beforeHarmonic = shown;
+  WaitForBlocks(beforeHarmonic + 2);
+  EXPECT_EQ(FenPrinc->AfFreqPrecise->Caption(), "F= 440.00") << "both modes read a pure tone alike";
+  dialog->PitchChoice->activated(0);
+  EXPECT_EQ(saved.Pitch, PitchMode::Lowest);
 }
 
 bool HasWhite(const QImage& picture) {

@@ -238,16 +238,16 @@ TEST_F(AnalyseTest, JsonDocumentJsonLinesAndText) {
   EXPECT_EQ(objects[0], usable);
   EXPECT_EQ(objects[1], silent);
 
-  const ProgramRun json = RunProgram(kAnalyse, {"--raw", "--format", "json", "--a4", "441.5", path});
+  const ProgramRun json = RunProgram(kAnalyse, {"--raw", "--format", "json", "--a4", "441.5", "--pitch", "harmonic", path});
   ASSERT_EQ(json.status, 0) << json.err;
   // Parsed whole by Python's own JSON reader.
   const std::string document = directory.File("document.json");
   WriteBytes(document, std::vector<std::uint8_t>(json.out.begin(), json.out.end()));
   const ProgramRun parsed = RunProgram(
       "python3", {"-c", "import json,sys; d=json.load(open(sys.argv[1])); s=d['settings']; "
-                        "print(s['window'], s['language'], s['a4_hz'], len(d['blocks']), d['blocks'][1]['level_dbfs'])",
+                        "print(s['window'], s['language'], s['a4_hz'], s['pitch'], len(d['blocks']), d['blocks'][1]['level_dbfs'])",
                   document});
-  EXPECT_EQ(parsed.out, "hanning fr 441.5 3 None\n") << json.out << parsed.err;
+  EXPECT_EQ(parsed.out, "hanning fr 441.5 harmonic 3 None\n") << json.out << parsed.err;
 
   const ProgramRun text = RunProgram(kAnalyse, {"--raw", "--lang", "en", path});
   ASSERT_EQ(text.status, 0) << text.err;
@@ -418,6 +418,7 @@ TEST_F(AnalyseTest, BadInputAndBadOptionsGiveOneClearLineAndNoOutput) {
       {"short raw file", {"--raw", shortRaw}, 1, shortRaw + ": shorter than one block (1023 samples at 8000 Hz, 1024 needed)"},
       {"unknown option", {"--bogus", text}, 2, "unknown option '--bogus'"},
       {"bad window", {"--window", "kaiser", text}, 2, "--window: unknown window 'kaiser' (none, bartlett, hanning, hamming, blackman or 0-4)"},
+      {"bad pitch mode", {"--pitch", "highest", text}, 2, "--pitch: unknown pitch mode 'highest' (lowest or harmonic)"},
       {"window out of range", {"--window=5", text}, 2, "--window: unknown window '5' (none, bartlett, hanning, hamming, blackman or 0-4)"},
       {"bad language", {"--lang", "de", text}, 2, "--lang: unknown language 'de' (fr or en)"},
       {"bad format", {"--format", "xml", text}, 2, "--format: unknown format 'xml' (text, csv, json or jsonl)"},
