@@ -72,8 +72,10 @@ constexpr std::array<AccessibleText, kControlCount> kEnglishAccessible{{
     {"English", "Every text in English (Alt+E)"},
 }};
 
-constexpr ReportTexts kFrenchReport{"Signal non exploitable", "trop faible", "écart", "juste"};
-constexpr ReportTexts kEnglishReport{"Unusable signal", "too quiet", "spread", "in tune"};
+constexpr ReportTexts kFrenchReport{"Signal non exploitable", "trop faible", "écart", "juste", "bas", "haut",
+                                    "Écart médian :", "aucune note tenue", "à 5 c près", "à 15 c près", "au-delà"};
+constexpr ReportTexts kEnglishReport{"Unusable signal", "too quiet", "spread", "in tune", "flat", "sharp",
+                                     "Median deviation:", "no held note", "within 5 c", "within 15 c", "further off"};
 
 constexpr AddedTexts kFrenchAdded{
     "Tonvelle — Préférences",

@@ -43,6 +43,13 @@ struct ReportTexts {
   std::string_view tooQuiet;  // ... that is too quiet for one
   std::string_view spread;    // a held note's interquartile range of cents
   std::string_view inTune;    // ... and its share of blocks within ±5 cents
+  std::string_view flat;      // a held note's median below the note ...
+  std::string_view sharp;     // ... and above it, by more than 5 cents
+  std::string_view medians;   // the chart's list of held notes and their medians
+  std::string_view noNote;    // ... when there is none
+  std::string_view within5;   // the chart's legend of its colours
+  std::string_view within15;
+  std::string_view furtherOff;
 };
 
 const ReportTexts& ReportTextsOf(Language language);

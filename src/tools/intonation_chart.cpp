@@ -1,9 +1,12 @@
 // The chart is drawn once, with QPainter, onto whichever device the file's
 // name asks for: Qt's SVG generator or a picture saved as PNG. One drawing for
-// both formats, in the window's own font.
+// both formats, in the window's own font. The held notes are those of
+// --notes: each is named once, and its median told in playing order.
 #include "tools/intonation_chart.h"
 
 #include "analysis/fixed_format.h"
+#include "tools/held_notes.h"
+#include "tools/label_rows.h"
 #include "platform/qt_remarks.h"
 #include "platform/whole_file.h"
 
@@ -15,7 +18,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <memory>
 
 namespace tonvelle {
@@ -33,6 +35,11 @@ const QColor kOff(210, 30, 30);       // further off
 const QColor kBand(215, 240, 220);
 const QColor kGrid(200, 200, 200);
 
+// The held notes' names go in up to this many rows above the points.
+constexpr int kLabelRows = 3;
+constexpr int kLabelRowHeight = 15;
+constexpr double kLabelGap = 6;  // pixels between two names on one row
+
 QColor ColourOf(int deviation) {
   const int off = std::abs(deviation);
   return off <= 5 ? kInTune : off <= 15 ? kNear : kOff;
@@ -47,9 +54,15 @@ QFont Font(int pixels, bool bold = false) {
   return font;
 }
 
-int Median(std::vector<int> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+// A held note's median in words: "La4 −27 c, bas", "A4 +3 c, in tune", with
+// no-break spaces, so that a line of them breaks only between two notes.
+QString MedianOf(const HeldNote& note, const ReportTexts& words) {
+  const long cents = std::lround(note.median);
+  const std::string_view word = cents < -5 ? words.flat : cents > 5 ? words.sharp : words.inTune;
+  const QString number = cents == 0 ? QString("0") : QString(cents > 0 ? "+" : "\u2212") + QString::number(std::labs(cents));
+  QString median = QString::fromStdString(note.note + std::to_string(note.octave)) + " " + number + " c, " +
+                   QString::fromUtf8(word.data(), static_cast<int>(word.size()));
+  return median.replace(' ', QChar(0x00A0));
 }
 
 void Draw(QPainter& painter, const std::vector<BlockResult>& blocks, const std::string& file,
@@ -57,7 +70,15 @@ void Draw(QPainter& painter, const std::vector<BlockResult>& blocks, const std::
   painter.fillRect(QRect(0, 0, kWidth, kHeight), Qt::white);
   painter.setRenderHint(QPainter::Antialiasing, true);
   const bool english = options.language == Language::English;
-  const double seconds = std::max(1.0, static_cast<double>(blocks.size()) * 0.128);
+  const ReportTexts& words = ReportTextsOf(options.language);
+  const auto Words = [](std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); };
+
+  // The time axis ends with the last sound, not with the silence after it.
+  long long lastSound = -1;
+  for (const BlockResult& block : blocks) {
+    lastSound = block.usable ? block.block : lastSound;
+  }
+  const double seconds = std::max(1.0, static_cast<double>(lastSound + 1) * 0.128);
   const auto X = [&](long long block) { return kPlot.left() + block * 0.128 * kPlot.width() / seconds; };
 
   // The frame: the band where the note is in tune, the lines every 10 cents, the times.
@@ -80,46 +101,64 @@ void Draw(QPainter& painter, const std::vector<BlockResult>& blocks, const std::
   }
   painter.drawText(QRectF(0, kPlot.top() - 24, kPlot.left() - 8, 16), Qt::AlignRight, "cents");
 
-  // The points, the name of the note each time it changes, and what the legend needs.
-  std::map<std::string, std::vector<int>> deviations;  // by note and octave
-  std::string previous;
+  // A point for each usable block.
+  painter.setPen(Qt::NoPen);
   for (const BlockResult& block : blocks) {
-    if (!block.usable) {
-      previous.clear();  // after a gap, the note is named again
-      continue;
-    }
-    const std::string name = block.note + std::to_string(block.octave);
-    deviations[name].push_back(block.deviation);
-    const QPointF point(X(block.block) + 0.064 * kPlot.width() / seconds, Y(block.deviation));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ColourOf(block.deviation));
-    painter.drawEllipse(point, 3.0, 3.0);
-    if (name != previous) {
-      painter.setPen(Qt::black);
-      painter.setFont(Font(13, true));
-      painter.drawText(QPointF(point.x() - 6, kPlot.top() - 6), QString::fromStdString(name));
-      previous = name;
+    if (block.usable) {
+      painter.setBrush(ColourOf(block.deviation));
+      painter.drawEllipse(QPointF(X(block.block) + 0.064 * kPlot.width() / seconds, Y(block.deviation)), 3.0, 3.0);
     }
   }
 
-  // The legend: the file, the calibration, the median deviation of each note.
+  // The held notes, each named at its start, on the first row where its name
+  // covers no other.
+  const std::vector<HeldNote> notes = HeldNotesOf(blocks);
   painter.setPen(Qt::black);
+  painter.setFont(Font(13, true));
+  std::vector<AxisLabel> labels;
+  for (const HeldNote& note : notes) {
+    const QString name = QString::fromStdString(note.note + std::to_string(note.octave));
+    labels.push_back({X(note.first), static_cast<double>(painter.fontMetrics().horizontalAdvance(name))});
+  }
+  const std::vector<int> rows = LabelRows(labels, kLabelRows, kLabelGap);
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    if (rows[i] >= 0) {
+      painter.drawText(QPointF(labels[i].start, kPlot.top() - 6 - rows[i] * kLabelRowHeight),
+                       QString::fromStdString(notes[i].note + std::to_string(notes[i].octave)));
+    }
+  }
+
+  // Above: the file and the calibration, and the colours' legend on the right.
   painter.setFont(Font(16, true));
-  painter.drawText(QPointF(kPlot.left(), 30), QString::fromLocal8Bit(file.c_str()));
+  const QString title = QString::fromLocal8Bit(file.c_str());
+  painter.drawText(QPointF(kPlot.left(), 20), title);
+  const double afterTitle = kPlot.left() + painter.fontMetrics().horizontalAdvance(title) + 24;
   painter.setFont(Font(13));
-  const QString calibration = (english ? "A4 = " : "La4 = ") + QString::fromStdString(FormatFixed(options.a4, 2, 0)) +
-                              " Hz";
-  painter.drawText(QPointF(kPlot.left(), 50), calibration);
-  std::string medians = english ? "Median deviation:" : "Écart médian :";
-  for (const auto& [name, values] : deviations) {
-    const int median = Median(values);
-    medians += "  " + name + " " + (median > 0 ? "+" : "") + std::to_string(median) + " c";
+  painter.drawText(QPointF(afterTitle, 20),
+                   (english ? "A4 = " : "La4 = ") + QString::fromStdString(FormatFixed(options.a4, 2, 0)) + " Hz");
+  double right = kPlot.right();
+  const std::pair<QColor, std::string_view> legend[] = {
+      {kOff, words.furtherOff}, {kNear, words.within15}, {kInTune, words.within5}};
+  for (const auto& [colour, text] : legend) {
+    const double width = painter.fontMetrics().horizontalAdvance(Words(text));
+    painter.drawText(QPointF(right - width, 20), Words(text));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(QPointF(right - width - 9, 15), 4.0, 4.0);
+    painter.setPen(Qt::black);
+    right -= width + 32;
   }
-  if (deviations.empty()) {
-    medians += english ? "  no usable block" : "  aucun bloc exploitable";
+
+  // Below: each held note's median deviation, in playing order.
+  QString medians = Words(words.medians);
+  for (const HeldNote& note : notes) {
+    medians += "  " + MedianOf(note, words);
   }
-  painter.drawText(QRectF(kPlot.left(), kPlot.bottom() + 30, kPlot.width(), 60), Qt::TextWordWrap,
-                   QString::fromStdString(medians));
+  if (notes.empty()) {
+    medians += "  " + Words(words.noNote);
+  }
+  painter.drawText(QRectF(kPlot.left(), kPlot.bottom() + 30, kPlot.width(), kHeight - kPlot.bottom() - 30),
+                   Qt::TextWordWrap, medians);
 }
 
 }  // namespace

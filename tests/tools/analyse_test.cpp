@@ -5,6 +5,7 @@
 #include "support/sound_files.h"
 #include "tools/block_report.h"
 #include "tools/held_notes.h"
+#include "tools/label_rows.h"
 #include "tools/pitch_smoothing.h"
 
 #include <gtest/gtest.h>
@@ -472,16 +473,17 @@ TEST_F(AnalyseTest, ADoubleDashEndsTheOptionsAndAFailedWriteEndsTheRunInOneLine)
   }
 }
 
-// A tone, silence, another tone: the SVG chart, parsed, has a point for each
-// usable block, the names of both notes and the median deviation of each;
-// the PNG chart is a picture of the same size.
+// A tone, silence, another tone, silence: the SVG chart, parsed, has a point
+// for each usable block (and one for each colour of the legend), the names of both notes, the median deviation of each
+// in words, the legend of the colours and a time axis that ends with the last
+// sound; the PNG chart is a picture of the same size.
 TEST_F(AnalyseTest, TheIntonationChartHasAPointPerUsableBlockAndNamesTheNotes) {
   const std::string a = directory.File("a.raw");
   const std::string d = directory.File("d.raw");
   WriteToneFile(a, {SF_FORMAT_RAW | SF_FORMAT_PCM_U8, 8000, 1, 1.0, 440, 0.5});
   WriteToneFile(d, {SF_FORMAT_RAW | SF_FORMAT_PCM_U8, 8000, 1, 1.0, 293.66, 0.5});
   const std::string silence(8000, '\x80');
-  const std::string sound = ReadFile(a) + silence + ReadFile(d);
+  const std::string sound = ReadFile(a) + silence + ReadFile(d) + silence + silence;
   const std::vector<std::uint8_t> bytes(sound.begin(), sound.end());
   const std::string practice = directory.File("practice.raw");
   WriteBytes(practice, bytes);
@@ -504,11 +506,15 @@ TEST_F(AnalyseTest, TheIntonationChartHasAPointPerUsableBlockAndNamesTheNotes) {
                   "print(len(list(root.iter(ns + 'circle'))))\n"
                   "texts = [''.join(t.itertext()).strip() for t in root.iter(ns + 'text')]\n"
                   "print(sorted(t for t in texts if t in ('A4', 'D4')))\n"
-                  "print([t for t in texts if t.startswith('Median')])",
+                  "print([t.replace('\\xa0', ' ') for t in texts if t.startswith('Median')])\n"
+                  "print([t for t in texts if t in ('within 5 c', 'within 15 c', 'further off')])\n"
+                  "print([t for t in texts if t.endswith(' s')][-1])",
                   svg});
   ASSERT_EQ(parsed.status, 0) << parsed.err;
-  EXPECT_EQ(LinesOf(parsed.out), (std::vector<std::string>{std::to_string(usable), "['A4', 'D4']",
-                                                            "['Median deviation:  A4 0 c  D4 0 c']"}))
+  EXPECT_EQ(LinesOf(parsed.out),
+            (std::vector<std::string>{std::to_string(usable + 3), "['A4', 'D4']",  // and the legend's three
+                                      "['Median deviation:  A4 0 c, in tune  D4 0 c, in tune']",
+                                      "['further off', 'within 15 c', 'within 5 c']", "3 s"}))
       << parsed.out;
 
   // Without a runtime directory (a root shell, cron) as with one: nothing on standard error.
@@ -612,6 +618,15 @@ TEST(HeldNotes, AShortGlitchDoesNotSplitANoteAndANoteTooShortIsNone) {
       EXPECT_EQ(notes[i].last, c.notes[i].last) << i;
     }
   }
+}
+
+// The chart's note names: a name that would cover another goes a row higher,
+// back to the first row once there is room, and is left out when every row
+// is taken there.
+TEST(LabelRows, NoLabelCoversAnother) {
+  const std::vector<AxisLabel> labels = {{0, 30}, {10, 30}, {20, 30}, {25, 30}, {40, 30}, {200, 30}};
+  EXPECT_EQ(LabelRows(labels, 3, 6), (std::vector<int>{0, 1, 2, -1, 0, 0}));
+  EXPECT_EQ(LabelRows({{0, 30}, {36, 30}, {66, 10}}, 1, 6), (std::vector<int>{0, 0, -1}));
 }
 
 TEST(HeldNotes, GiveTheMedianTheInterquartileSpreadAndTheShareInTuneInEveryFormat) {
