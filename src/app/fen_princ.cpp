@@ -25,6 +25,8 @@
 #include <QShortcut>
 #include <QUrl>
 
+#include <optional>
+
 namespace tonvelle {
 
 namespace {
@@ -56,6 +58,7 @@ TFenPrinc::TFenPrinc(std::unique_ptr<SoundSource> source, const QString& webAddr
                            Qt::WindowCloseButtonHint),
       webAddress_(webAddress),
       settings_(settings),
+      smoothing_(settings.Smoothing),
       wakeUp_([this] { ShowLatest(); }),
       latest_([this] { wakeUp_.Wake(); }),
       tuner_(std::move(source), latest_,
@@ -201,10 +204,18 @@ void TFenPrinc::ShowLatest() {
   } else {
     AfficheSignal(views_, block->Echantillons);
   }
-  AfficheResultats(views_, block->results);
+  // A smoothed reading shows the median pitch of the last usable blocks in
+  // place of the block's own.
+  std::optional<PitchResults> smoothed;
+  if (smoothing_.Blocks() > 1 && block->results.SignalExploitable) {
+    smoothed = block->results;
+    smoothed->CentsPrecis = smoothing_.Next(block->results.CentsPrecis);
+  }
+  const PitchResults& results = smoothed ? *smoothed : block->results;
+  AfficheResultats(views_, results);
   // The needle view is drawn again only when what it shows changes: a held
   // note costs nothing from block to block.
-  const NeedleReading next = NextReading(reading_, block->results, block->Echantillons, CurrentLanguage());
+  const NeedleReading next = NextReading(reading_, results, block->Echantillons, CurrentLanguage());
   const bool changed = next != reading_;
   reading_ = next;
   if (changed && NeedleBox != nullptr && NeedleBox->isVisible()) {
@@ -271,6 +282,12 @@ void TFenPrinc::ApplyA4(double a4) {
   ChoiceMade();
 }
 
+void TFenPrinc::ApplySmoothing(int blocks) {
+  smoothing_ = PitchSmoothing(blocks);
+  settings_.Smoothing = smoothing_.Blocks();
+  ChoiceMade();
+}
+
 void TFenPrinc::UseDevice(const std::string& device) {
   settings_.Device = device;
   replaying_.clear();
@@ -324,6 +341,7 @@ void TFenPrinc::OpenPreferences() {
       ChoiceMade();
     };
     preferences_->OnA4 = [this](double a4) { ApplyA4(a4); };
+    preferences_->OnSmoothing = [this](int blocks) { ApplySmoothing(blocks); };
     preferences_->OnLanguage = [this](bool english) { (english ? BoutonEn : BoutonFr)->click(); };
     preferences_->OnWindowFunction = [this](std::int32_t row) { ChoixApod->setCurrentRow(row); };
     preferences_->OnPitch = [this](PitchMode mode) {

@@ -10,6 +10,7 @@
 #include "app/paint_box.h"
 #include "analysis/cents_scale.h"
 #include "analysis/pitch_mode.h"
+#include "analysis/pitch_smoothing.h"
 #include "analysis/window_functions.h"
 #include "display/needle_reading.h"
 #include "display/views.h"
@@ -32,17 +33,18 @@ namespace tonvelle {
 class PreferencesDialog;
 
 // What the window starts with: the language of the flags, the window function
-// of the list, the calibration of the cents scale, the view, the sound source
-// and the pitch mode. French, Hanning, an A of 440 Hz, the design's view, the
-// system's default input and the lowest line unless the player has chosen
-// otherwise.
+// of the list, the calibration of the cents scale, the view, the sound source,
+// the pitch mode and the smoothing. French, Hanning, an A of 440 Hz, the
+// design's view, the system's default input, the lowest line and each block's
+// own pitch unless the player has chosen otherwise.
 struct WindowSettings {
   bool English = false;
   std::int32_t WindowFunction = kDefaultWindowFunction;
   double A4 = kStandardA4;
   bool NeedleView = false;
-  std::string Device;  // a sound server's source name; empty: the default input
+  std::string Device{};  // a sound server's source name; empty: the default input
   PitchMode Pitch = PitchMode::Lowest;
+  int Smoothing = 1;  // the median of this many usable blocks' pitches is shown
 };
 
 class TFenPrinc : public QWidget {
@@ -130,6 +132,7 @@ private:
   // The design's fourteen controls, in declaration order.
   std::array<QWidget*, kControlCount> Controls() const;
   void ApplyA4(double a4);
+  void ApplySmoothing(int blocks);
   Language CurrentLanguage() const { return BoutonEn->isChecked() ? Language::English : Language::French; }
 
   QString webAddress_;
@@ -138,6 +141,7 @@ private:
   QButtonGroup* flagGroup_;
   DisplayViews views_;
   NeedleReading reading_;
+  PitchSmoothing smoothing_;
   QTimer noInputTimer_;  // runs out once no sound has come for 2 s
   QTimer stateTimer_;    // keeps the input's state current in the preferences
   bool noInput_ = false;

@@ -136,6 +136,9 @@ int main(int argc, char** argv) {
   if (options.pitch) {
     chosen.Pitch = *options.pitch;
   }
+  if (options.smooth) {
+    chosen.Smoothing = *options.smooth;
+  }
   if (!options.device.empty()) {
     chosen.Device = options.device;
   }
@@ -152,7 +155,7 @@ int main(int argc, char** argv) {
   }
   if (remembers) {
     // Only what the player chooses in the window is saved: a language, a
-    // calibration, a view, a pitch mode or a source given for this run stays
+    // calibration, a view, a pitch mode, a smoothing or a source given for this run stays
     // out of the file.
     FenPrinc.OnChoice = [&settings, inForce = chosen](const WindowSettings& choices) mutable {
       settings.SaveChanges(inForce, choices);

@@ -3,6 +3,7 @@
 #include "app/preferences_dialog.h"
 
 #include "analysis/cents_scale.h"
+#include "analysis/pitch_smoothing.h"
 #include "analysis/window_functions.h"
 #include "app/qt_text.h"
 #include "texts/texts.h"
@@ -49,6 +50,8 @@ PreferencesDialog::PreferencesDialog(QWidget* window)
   ViewChoice->addItems({"", ""});
   PitchChoice = new QComboBox(this);
   PitchChoice->addItems({"", ""});
+  SmoothingChoice = new QSpinBox(this);
+  SmoothingChoice->setRange(1, kLongestSmoothing);
   InputState = new QLabel(this);
   InputState->setWordWrap(true);
   InputState->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
@@ -65,6 +68,7 @@ PreferencesDialog::PreferencesDialog(QWidget* window)
   form->addRow(new QLabel(this), WindowFunction);
   form->addRow(new QLabel(this), ViewChoice);
   form->addRow(new QLabel(this), PitchChoice);
+  form->addRow(new QLabel(this), SmoothingChoice);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(CloseButton);
@@ -105,11 +109,16 @@ PreferencesDialog::PreferencesDialog(QWidget* window)
       OnPitch(row == 1 ? PitchMode::Harmonic : PitchMode::Lowest);
     }
   });
+  connect(SmoothingChoice, &QSpinBox::valueChanged, this, [this](int blocks) {
+    if (OnSmoothing) {
+      OnSmoothing(blocks);
+    }
+  });
   connect(CloseButton, &QPushButton::clicked, this, &QDialog::close);
 }
 
 void PreferencesDialog::Quietly(const std::function<void()>& change) {
-  const QSignalBlocker a(SourceChoice), b(A4Choice), c(LanguageChoice), d(WindowFunction), e(ViewChoice), f(PitchChoice);
+  const QSignalBlocker a(SourceChoice), b(A4Choice), c(LanguageChoice), d(WindowFunction), e(ViewChoice), f(PitchChoice), g(SmoothingChoice);
   change();
 }
 
@@ -122,6 +131,7 @@ void PreferencesDialog::Reflect(const WindowSettings& settings) {
     WindowFunction->setCurrentIndex(settings.WindowFunction);
     ViewChoice->setCurrentIndex(settings.NeedleView ? 1 : 0);
     PitchChoice->setCurrentIndex(static_cast<int>(settings.Pitch));
+    SmoothingChoice->setValue(settings.Smoothing);
   });
   NameControls(language);
   ListSources();
@@ -171,7 +181,8 @@ void PreferencesDialog::NameControls(Language language) {
   auto* form = findChild<QFormLayout*>();
   const std::pair<QWidget*, std::string_view> rows[] = {
       {SourceChoice, texts.soundInput}, {A4Choice, texts.a4},           {LanguageChoice, texts.language},
-      {WindowFunction, texts.windowing}, {ViewChoice, texts.view},         {PitchChoice, texts.pitch}};
+      {WindowFunction, texts.windowing}, {ViewChoice, texts.view},         {PitchChoice, texts.pitch},
+      {SmoothingChoice, texts.smoothing}};
   for (int row = 0; row < form->rowCount(); ++row) {
     auto* label = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget());
     label->setText(Text(rows[row].second));
@@ -188,6 +199,8 @@ void PreferencesDialog::NameControls(Language language) {
     ViewChoice->setItemText(1, Text(texts.needleView));
     PitchChoice->setItemText(0, Text(texts.lowestLine));
     PitchChoice->setItemText(1, Text(texts.fundamental));
+    SmoothingChoice->setSpecialValueText(Text(texts.noSmoothing));
+    SmoothingChoice->setSuffix(Text(texts.smoothingBlocks));
   });
   InputState->setAccessibleName(InputState->text());
   CloseButton->setText(Text(texts.close));

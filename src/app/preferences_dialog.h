@@ -1,6 +1,6 @@
 // The preferences: the sound input (the server's sources, which the list
 // follows while the dialog is open), A4, the language, the window function,
-// the view and the pitch mode, with the input's state in words. Each change is handed to the
+// the view, the pitch mode and the smoothing, with the input's state in words. Each change is handed to the
 // window at once; the window keeps the dialog in step with its own controls.
 #pragma once
 
@@ -13,6 +13,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include <functional>
 #include <memory>
@@ -35,6 +36,7 @@ public:
   std::function<void(std::int32_t windowFunction)> OnWindowFunction;
   std::function<void(bool needle)> OnView;
   std::function<void(PitchMode mode)> OnPitch;
+  std::function<void(int blocks)> OnSmoothing;
 
   QComboBox* SourceChoice;
   QDoubleSpinBox* A4Choice;
@@ -43,6 +45,7 @@ public:
   QComboBox* WindowFunction;
   QComboBox* ViewChoice;
   QComboBox* PitchChoice;
+  QSpinBox* SmoothingChoice;
   QLabel* InputState;
   QPushButton* CloseButton;
 

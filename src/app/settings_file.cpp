@@ -5,6 +5,7 @@
 #include "app/settings_file.h"
 
 #include "analysis/pitch_mode.h"
+#include "analysis/pitch_smoothing.h"
 #include "analysis/window_functions.h"
 #include "platform/command_line.h"
 #include "platform/file_descriptor.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -40,6 +42,16 @@ struct Contents {
   std::string why;                            // why a file is left alone
 };
 
+// A smoothing as the file writes it: 1 to kLongestSmoothing blocks, in digits.
+std::optional<int> SmoothingOf(const std::string& value) {
+  int blocks = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), blocks);
+  if (error != std::errc() || end != value.data() + value.size() || blocks < 1 || blocks > kLongestSmoothing) {
+    return std::nullopt;
+  }
+  return blocks;
+}
+
 bool SoundValue(const std::string& key, const std::string& value) {
   if (key == "language") {
     return value == "fr" || value == "en";
@@ -49,6 +61,9 @@ bool SoundValue(const std::string& key, const std::string& value) {
   }
   if (key == "view") {
     return value == "spectrum" || value == "needle";
+  }
+  if (key == "smooth") {
+    return SmoothingOf(value).has_value();
   }
   if (key == "pitch") {
     return std::find(kPitchModeNames.begin(), kPitchModeNames.end(), value) != kPitchModeNames.end();
@@ -205,6 +220,8 @@ WindowSettings SettingsFile::Load() {
           settings.WindowFunction = value[0] - '0';
         } else if (key == "view") {
           settings.NeedleView = value == "needle";
+        } else if (key == "smooth") {
+          settings.Smoothing = *SmoothingOf(value);
         } else if (key == "pitch") {
           settings.Pitch = value == NameOf(PitchMode::Harmonic) ? PitchMode::Harmonic : PitchMode::Lowest;
         } else if (key == "device") {
@@ -234,6 +251,9 @@ void SettingsFile::SaveChanges(const WindowSettings& before, const WindowSetting
   }
   if (after.NeedleView != before.NeedleView) {
     changes["view"] = after.NeedleView ? "needle" : "spectrum";
+  }
+  if (after.Smoothing != before.Smoothing) {
+    changes["smooth"] = std::to_string(after.Smoothing);
   }
   if (after.Pitch != before.Pitch) {
     changes["pitch"] = NameOf(after.Pitch);

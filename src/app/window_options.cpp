@@ -1,6 +1,10 @@
 // Parsing the command line of the window program.
 #include "app/window_options.h"
 
+#include "analysis/pitch_smoothing.h"
+
+#include <algorithm>
+
 namespace tonvelle {
 
 const char* const kWindowUsage =
@@ -22,6 +26,9 @@ const char* const kWindowUsage =
     "                       or the fundamental of the harmonics, which keeps the\n"
     "                       octave of low strings (default: the one last chosen,\n"
     "                       lowest)\n"
+    "  --smooth N           show the median pitch of the last N usable blocks, up to\n"
+    "                       64, for this run (default: the one last chosen, 1:\n"
+    "                       each block's own)\n"
     "  --screenshot OUT.png without a display: let --blocks blocks through, write a\n"
     "                       picture of the window to OUT.png and exit\n"
     "  --blocks N           blocks to let through before the picture (default: 8)\n"
@@ -67,6 +74,8 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& arguments) {
         throw UsageError("--pitch: lowest or harmonic, not '" + pitch + "'");
       }
       options.pitch = pitch == NameOf(PitchMode::Harmonic) ? PitchMode::Harmonic : PitchMode::Lowest;
+    } else if (name == "--smooth") {
+      options.smooth = static_cast<int>(std::min<long long>(line.CountValue(), kLongestSmoothing));
     } else if (name == "--blocks") {
       options.blocks = line.CountValue();
       blocksGiven = true;

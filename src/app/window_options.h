@@ -19,6 +19,7 @@ struct WindowOptions {
   std::optional<double> a4;     // the calibration for this run; otherwise the one in the settings
   std::optional<bool> needle;   // the view for this run; otherwise the one last chosen
   std::optional<PitchMode> pitch;  // the pitch mode for this run; otherwise the one last chosen
+  std::optional<int> smooth;       // the smoothing for this run; otherwise the one last chosen
   bool help = false;
   bool version = false;
 };

@@ -82,6 +82,9 @@ struct AddedTexts {
   std::string_view pitch;
   std::string_view lowestLine;         // the pitch of the lowest spectral line
   std::string_view fundamental;        // the pitch of the harmonics' fundamental
+  std::string_view smoothing;
+  std::string_view noSmoothing;        // the smoothing of one block: none
+  std::string_view smoothingBlocks;    // after a number of blocks
   std::string_view close;
   std::string_view noInput;            // the waveform box's line while no sound comes
   std::string_view listeningTo;        // followed by the source

@@ -2,11 +2,11 @@
 // thread prints one line per analysed block that it takes from it.
 #include "acquisition/latest_block.h"
 #include "acquisition/tuner.h"
+#include "analysis/pitch_smoothing.h"
 #include "platform/pulse_source.h"
 #include "platform/stop_signals.h"
 #include "tools/block_report.h"
 #include "tools/commands.h"
-#include "tools/pitch_smoothing.h"
 #include "tools/result_output.h"
 #include "tools/stop_watcher.h"
 
@@ -52,7 +52,7 @@ int AnalyseBlocks(const AnalyseOptions& options, const ReportLayout& layout, Res
               {.windowFunction = options.window, .a4 = options.a4, .pitchMode = options.pitch});
   tuner.Start();
   const bool inPlace = RedrawsInPlace(layout);
-  PitchSmoothing smoothing(static_cast<std::size_t>(options.smooth));
+  PitchSmoothing smoothing(static_cast<int>(options.smooth));
   long long blocks = 0;
   // However the run ends, the line redrawn in place is ended.
   const auto endLine = [&] {

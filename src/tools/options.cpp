@@ -1,6 +1,8 @@
 // Parsing the command line of tonvelle-analyse: "--name value" or "--name=value".
 #include "tools/options.h"
 
+#include "analysis/pitch_smoothing.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -129,7 +131,7 @@ AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--blocks") {
       options.blocks = line.CountValue();
     } else if (name == "--smooth") {
-      options.smooth = std::min(line.CountValue(), 64LL);
+      options.smooth = std::min<long long>(line.CountValue(), kLongestSmoothing);
     } else if (name == "--help" || name == "-h") {
       line.NoValue();
       options.help = true;

@@ -52,6 +52,7 @@ TEST(TunerProgram, ABadCommandLineOrRecordingGivesOneLineAndNoWindow) {
       {{"--lang", "de"}, 2, "tonvelle: --lang: unknown language 'de' (fr or en)"},
       {{"--view", "sideways"}, 2, "tonvelle: --view: spectrum or needle, not 'sideways'"},
       {{"--pitch", "highest"}, 2, "tonvelle: --pitch: lowest or harmonic, not 'highest'"},
+      {{"--smooth", "0"}, 2, "tonvelle: --smooth: not a whole number of 1 or more '0'"},
       {{"--a4", "481"}, 2, "tonvelle: --a4: not a frequency from 400 to 480 Hz with at most two decimals '481'"},
       {{"--input", directory.File("missing.wav")}, 1, "tonvelle: " + directory.File("missing.wav") + ": No such file or directory"},
       {{"--input", notSound}, 1, "tonvelle: " + notSound + ": not a sound file (unknown format)"},
@@ -139,7 +140,7 @@ TEST(TunerProgram, ADamagedSettingsFileIsToldOnceAndWhatTheCommandLineGivesIsNot
   const std::string settings = config + "/tonvelle/tonvelle.conf";
   WriteBytes(settings, {'w', 'i', 'n', 'd', 'o', 'w', '=', '7', '\n'});
   BackgroundProgram tuner("env", {"XDG_CONFIG_HOME=" + config, kTuner, "--input", tone, "--a4", "442", "--lang", "en", "--view", "needle",
-                                  "--pitch", "harmonic"},
+                                  "--pitch", "harmonic", "--smooth", "3"},
                           directory.File("out"), directory.File("err"));
   QTest::qWait(1000);
   tuner.Signal(SIGTERM);

@@ -21,10 +21,13 @@
 #include <sndfile.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <numbers>
+#include <set>
 #include <sys/stat.h>
 
 namespace tonvelle::test {
@@ -350,13 +353,15 @@ TEST(Settings, ComeBackAsSavedAndADamagedFileIsToldOnceThenRewrittenWithTheChoic
   EXPECT_EQ(again.Device, "usb.mic-1");
   file.SaveChanges(again, {true, 4, 441.5, false, ""});
   EXPECT_EQ(ReadFile(path), "[General]\na4=441.5\nlanguage=en\nview=spectrum\nwindow=4\n");
-  // And the pitch mode.
+  // And the pitch mode and the smoothing.
   file.SaveChanges({true, 4, 441.5, false, ""}, {true, 4, 441.5, false, "", PitchMode::Harmonic});
   EXPECT_EQ(ReadFile(path), "[General]\na4=441.5\nlanguage=en\npitch=harmonic\nview=spectrum\nwindow=4\n");
   EXPECT_EQ(file.Load().Pitch, PitchMode::Harmonic);
+  file.SaveChanges({}, {.Smoothing = 5});
+  EXPECT_EQ(file.Load().Smoothing, 5);
 
   for (const char* damage : {"language=de\n", "[General]\nwindow=9\n", "[General]\na4=-1\n", "a4=441.123\n",
-                             "view=dial\n", "pitch=highest\n", "device=\n", "device=two words\n",
+                             "view=dial\n", "pitch=highest\n", "smooth=0\n", "smooth=65\n", "smooth=3x\n", "device=\n", "device=two words\n",
                              "[Other]\nwindow=1\n", "\x01\xff[[[=\n"}) {
     WriteBytes(path, std::vector<std::uint8_t>(damage, damage + std::strlen(damage)));
     SettingsFile fresh(path);  // a run that has chosen nothing yet
@@ -573,7 +578,7 @@ TEST_F(WindowTest, ClosingWhileBothThreadsRunEndsPromptlyAndNothingIsShownAfterw
 
 // The preferences hand every choice to the window at once, and follow the
 // window's own controls; each control has a key and a name for screen readers.
-TEST_F(WindowTest, ThePreferencesChooseA4TheLanguageTheWindowFunctionTheViewAndThePitchInStepWithTheWindow) {
+TEST_F(WindowTest, ThePreferencesChooseA4TheLanguageTheWindowFunctionTheViewThePitchAndTheSmoothingInStepWithTheWindow) {
   TemporaryDirectory directory;
   const std::string tone = ToneFile(directory, 440);
   Show(std::make_unique<ReplaySource>(tone));
@@ -638,6 +643,41 @@ TEST_F(WindowTest, ThePreferencesChooseA4TheLanguageTheWindowFunctionTheViewAndT
   EXPECT_EQ(FenPrinc->AfFreqPrecise->Caption(), "F= 440.00") << "both modes read a pure tone alike";
   dialog->PitchChoice->activated(0);
   EXPECT_EQ(saved.Pitch, PitchMode::Lowest);
+
+  EXPECT_EQ(dialog->SmoothingChoice->text(), QString::fromUtf8("Aucun (chaque bloc)"));
+  dialog->SmoothingChoice->setValue(5);
+  EXPECT_EQ(saved.Smoothing, 5);
+  EXPECT_EQ(dialog->SmoothingChoice->text(), "5 blocs");
+}
+
+// A smoothed reading shows the median pitch of the last usable blocks: an A#4
+// block among A4 blocks moves the readout without smoothing, never with it.
+TEST_F(WindowTest, SmoothingShowsTheMedianPitchOfTheLastUsableBlocks) {
+  TemporaryDirectory directory;
+  const std::string path = directory.File("wavering.wav");
+  std::vector<std::uint8_t> samples;
+  for (int block = 0; block < 12; ++block) {
+    const double frequency = block % 3 == 2 ? 466.16 : 440;
+    for (int n = 0; n < 1024; ++n) {
+      samples.push_back(static_cast<std::uint8_t>(std::lround(128 + 100 * std::sin(2 * std::numbers::pi * frequency * n / 8000))));
+    }
+  }
+  WriteSamplesFile(path, samples);
+  for (const int smoothing : {1, 3}) {
+    SCOPED_TRACE(smoothing);
+    Show(std::make_unique<ReplaySource>(path), {.Smoothing = smoothing});
+    std::set<std::string> readouts;
+    FenPrinc->OnResultsShown = [&] {
+      ++shown;
+      readouts.insert(FenPrinc->AfFreqPrecise->Caption().toStdString());
+    };
+    shown = 0;
+    WaitForBlocks(12);
+    EXPECT_TRUE(readouts.count("F= 440.00"));
+    EXPECT_EQ(readouts.count("F= 466.16"), smoothing == 1 ? 1u : 0u);
+    FenPrinc->close();
+    FenPrinc->Stop();
+  }
 }
 
 bool HasWhite(const QImage& picture) {

@@ -9,27 +9,19 @@
 #include <array>
 #include <thread>
 
-#include <sndfile.h>
 
 namespace tonvelle::test {
 namespace {
 
 using namespace std::chrono_literals;
 
-// A WAV of 8-bit samples at 8000 Hz, one block of each value. Written as 16-bit
-// values that libsndfile narrows exactly, so that the bytes come back as they are.
+// A WAV of 8-bit samples at 8000 Hz, one block of each value.
 void WriteBlocksFile(const std::string& path, const std::vector<std::uint8_t>& blockValues) {
-  SF_INFO info{};
-  info.samplerate = 8000;
-  info.channels = 1;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  ASSERT_NE(file, nullptr);
+  std::vector<std::uint8_t> samples;
   for (std::uint8_t value : blockValues) {
-    std::vector<short> block(1024, static_cast<short>((value - 128) * 256));
-    sf_writef_short(file, block.data(), 1024);
+    samples.insert(samples.end(), 1024, value);
   }
-  sf_close(file);
+  WriteSamplesFile(path, samples);
 }
 
 TEST(ReplaySource, PlaysInOrderAtRealTimePaceLoopingAndFromTheStartAfterAnInterrupt) {

@@ -52,6 +52,22 @@ void WriteToneFile(const std::string& path, const ToneFile& tone) {
   sf_close(file);
 }
 
+// Written as 16-bit values that libsndfile narrows exactly.
+void WriteSamplesFile(const std::string& path, const std::vector<std::uint8_t>& samples) {
+  SF_INFO info{};
+  info.samplerate = 8000;
+  info.channels = 1;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (file == nullptr) {
+    throw std::runtime_error(path + ": " + sf_strerror(nullptr));
+  }
+  std::vector<short> wide(samples.size());
+  std::transform(samples.begin(), samples.end(), wide.begin(), [](std::uint8_t s) { return static_cast<short>((s - 128) * 256); });
+  sf_writef_short(file, wide.data(), static_cast<sf_count_t>(wide.size()));
+  sf_close(file);
+}
+
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream file(path, std::ios::binary);
   file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -32,6 +32,10 @@ struct ToneFile {
 // Writes a sine of the same phase on every channel.
 void WriteToneFile(const std::string& path, const ToneFile& tone);
 
+// A WAV of the tuner's own samples, 8-bit at 8000 Hz, which come back from it
+// as they are.
+void WriteSamplesFile(const std::string& path, const std::vector<std::uint8_t>& samples);
+
 // Writes bytes as they are.
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 

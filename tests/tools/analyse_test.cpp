@@ -6,7 +6,7 @@
 #include "tools/block_report.h"
 #include "tools/held_notes.h"
 #include "tools/label_rows.h"
-#include "tools/pitch_smoothing.h"
+#include "analysis/pitch_smoothing.h"
 
 #include <gtest/gtest.h>
 
@@ -679,6 +679,8 @@ TEST(PitchSmoothing, ShowsTheMedianOfTheLastUsableBlocksAndOneBlockAsItIs) {
   }
   // A jump of 30 cents, and one of -31, never shown: the median holds.
   EXPECT_EQ(shown, (std::vector<std::int32_t>{12900, 12900, 12900, 12901, 12898}));
+  EXPECT_EQ(PitchSmoothing(0).Blocks(), 1);
+  EXPECT_EQ(PitchSmoothing(1000).Blocks(), kLongestSmoothing);
   EXPECT_EQ(RunProgram(kAnalyse, {"--smooth", "3", "x.wav"}).err, "tonvelle-analyse: --smooth goes with --live\n");
 }
 

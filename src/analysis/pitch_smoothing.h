@@ -2,16 +2,22 @@
 // blocks, so that a vibrato or a stray block does not make the reading jump.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 
 namespace tonvelle {
 
+// The most blocks a reading is smoothed over: 64 blocks, about 8 seconds.
+constexpr int kLongestSmoothing = 64;
+
 class PitchSmoothing {
 public:
-  // Over the last `blocks` usable blocks; 1 keeps every reading as it is.
-  explicit PitchSmoothing(std::size_t blocks) : blocks_(blocks) {}
+  // Over the last `blocks` usable blocks, 1 to kLongestSmoothing (clamped);
+  // 1 keeps every reading as it is.
+  explicit PitchSmoothing(int blocks = 1);
+
+  int Blocks() const { return blocks_; }
 
   // The pitch to show for a usable block whose own is `cents` (CentsPrecis):
   // the median of it and the usable ones before it, the lower of the two
@@ -19,8 +25,10 @@ public:
   std::int32_t Next(std::int32_t cents);
 
 private:
-  std::size_t blocks_;
-  std::deque<std::int32_t> recent_;
+  int blocks_;
+  std::array<std::int32_t, kLongestSmoothing> recent_{};  // a ring, the oldest at next_ once full
+  int count_ = 0;
+  int next_ = 0;
 };
 
 }  // namespace tonvelle
