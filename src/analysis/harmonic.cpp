@@ -180,7 +180,7 @@ int PitchAnalysis::PartialOf(int line, const Periods& periods, int strongestLine
       continue;
     }
     const double depth = periods.Depth(period);
-    if (depth >= kPeriodicLimit) {
+    if (depth >= kPeriodicLimit || !DeeperThanItsDivisors(k, period, depth, periods)) {
       continue;
     }
     int partial = k;
@@ -198,6 +198,20 @@ int PitchAnalysis::PartialOf(int line, const Periods& periods, int strongestLine
     return partial;
   }
   return 0;
+}
+
+// Twice or three times a shorter candidate's period is the period only where
+// the block repeats itself much more closely there than at the shorter one,
+// which was not taken: a decaying note repeats itself a little less at each
+// period, and its noise may let the longer lag pass where the shorter just
+// failed.
+bool PitchAnalysis::DeeperThanItsDivisors(int k, double period, double depth, const Periods& periods) {
+  for (const int divisor : {2, 3}) {
+    if (k % divisor == 0 && depth >= kDeeperMultiple * periods.Depth(period / divisor)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool PitchAnalysis::NeedsLowerFundamental(double frequency, double fundamental) const {

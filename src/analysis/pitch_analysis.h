@@ -99,6 +99,7 @@ private:
   bool HasForHarmonic(double fundamental, int line) const;
   bool AreHarmonicsOf(double fundamental, int strongestLine) const;
   bool NeedsLowerFundamental(double frequency, double fundamental) const;
+  static bool DeeperThanItsDivisors(int k, double period, double depth, const Periods& periods);
   void WeighForProbes(const SampleBlock& echantillons);
   bool SearchAround(double fundamental, int partial, double a4);
 
