@@ -207,7 +207,8 @@ int PitchAnalysis::PartialOf(int line, const Periods& periods, int strongestLine
 // failed.
 bool PitchAnalysis::DeeperThanItsDivisors(int k, double period, double depth, const Periods& periods) {
   for (const int divisor : {2, 3}) {
-    if (k % divisor == 0 && depth >= kDeeperMultiple * periods.Depth(period / divisor)) {
+    if (k % divisor == 0 && period / divisor >= kShortestJudgedPeriod &&
+        depth >= kDeeperMultiple * periods.Depth(period / divisor)) {
       return false;
     }
   }

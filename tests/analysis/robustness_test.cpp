@@ -42,11 +42,12 @@ std::vector<SampleBlock> AwkwardBlocks() {
   return blocks;
 }
 
-TEST(AnalyserBloc, EveryResultIsFiniteAndInRange) {
+TEST(AnalyserBloc, EveryResultIsFiniteAndInRangeInBothPitchModes) {
   Analyser analyser;
   for (const SampleBlock& block : AwkwardBlocks()) {
-    for (int w = 0; w < kWindowCount; ++w) {
-      const PitchResults& a = analyser.Analyse(block, w);
+    for (int w = 0; w < 2 * kWindowCount; ++w) {
+      const PitchMode mode = w < kWindowCount ? PitchMode::Lowest : PitchMode::Harmonic;
+      const PitchResults& a = analyser.analysis->AnalyserBloc(block, w % kWindowCount, kStandardA4, mode);
       ASSERT_TRUE(std::isfinite(a.SpectreMax));
       for (double magnitude : a.Spectre) {
         ASSERT_TRUE(std::isfinite(magnitude));
