@@ -150,7 +150,8 @@ TEST_F(LiveTest, AStopSignalEndsTheRunInEveryStateOfTheServer) {
 TEST_F(LiveTest, AJsonDocumentIsClosedWhenCtrlCEndsTheRun) {
   server.Play(tone);
   const std::string out = directory.File("live.json");
-  BackgroundProgram live(kAnalyse, {"--live", "--format", "json", "--a4", "442"}, out, directory.File("live.err"));
+  BackgroundProgram live(kAnalyse, {"--live", "--format", "json", "--a4", "442", "--pitch", "harmonic"}, out,
+                         directory.File("live.err"));
   // The opening line, then one line per block: stop in the middle of the run.
   for (int tick = 0; tick < 200 && LinesOf(ReadFile(out)).size() < 5; ++tick) {
     std::this_thread::sleep_for(50ms);
@@ -159,9 +160,9 @@ TEST_F(LiveTest, AJsonDocumentIsClosedWhenCtrlCEndsTheRun) {
   ASSERT_EQ(live.Wait(5), 0);
   const ProgramRun parsed = RunProgram(
       "python3", {"-c", "import json,sys; d=json.load(open(sys.argv[1])); print(d['settings']['source'], "
-                        "d['settings']['a4_hz'], len(d['blocks']) > 3)",
+                        "d['settings']['a4_hz'], d['settings']['pitch'], len(d['blocks']) > 3)",
                   out});
-  EXPECT_EQ(parsed.out, "live 442.0 True\n") << ReadFile(out) << parsed.err;
+  EXPECT_EQ(parsed.out, "live 442.0 harmonic True\n") << ReadFile(out) << parsed.err;
 }
 
 // A stop as soon as the program catches it, from the first line of main:
