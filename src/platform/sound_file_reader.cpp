@@ -149,14 +149,32 @@ std::size_t SoundFileReader::ReadMono() {
   }
   const auto frames = static_cast<std::size_t>(std::max<sf_count_t>(got, 0));
   framesRead_ += static_cast<double>(frames);
-  for (std::size_t frame = 0; frame < frames; ++frame) {
-    double sum = 0;
-    for (int channel = 0; channel < channels_; ++channel) {
-      sum += frames_[frame * static_cast<std::size_t>(channels_) + static_cast<std::size_t>(channel)];
-    }
-    mono_[frame] = sum / channels_;
+  // One and two channels, the usual ones, with the channel count known to the
+  // compiler, which then runs the frames side by side; the same sums either way.
+  switch (channels_) {
+    case 1:
+      MixDown<1>(frames);
+      break;
+    case 2:
+      MixDown<2>(frames);
+      break;
+    default:
+      MixDown<0>(frames);
+      break;
   }
   return frames;
+}
+
+template <int KnownChannels>
+void SoundFileReader::MixDown(std::size_t frames) {
+  const std::size_t channels = KnownChannels > 0 ? KnownChannels : static_cast<std::size_t>(channels_);
+  for (std::size_t frame = 0; frame < frames; ++frame) {
+    double sum = 0;
+    for (std::size_t channel = 0; channel < channels; ++channel) {
+      sum += frames_[frame * channels + channel];
+    }
+    mono_[frame] = sum / static_cast<double>(channels);
+  }
 }
 
 bool SoundFileReader::Refill() {

@@ -47,6 +47,9 @@ private:
 
   // Reads the next frames of the file as mono; returns how many (0 at the end).
   std::size_t ReadMono();
+  // Averages the channels of `frames` frames into mono_; KnownChannels 0: any count.
+  template <int KnownChannels>
+  void MixDown(std::size_t frames);
   // Turns more of the file into 8-bit samples in output_; false once all is out.
   bool Refill();
 

@@ -10,6 +10,7 @@
 #include "tools/held_notes.h"
 #include "tools/intonation_chart.h"
 #include "tools/progress.h"
+#include "tools/read_ahead.h"
 #include "tools/result_output.h"
 #include "tools/text_encoding.h"
 
@@ -46,14 +47,10 @@ FileOutcome AnalyseFile(const std::string& path, const AnalyseOptions& options, 
   outcome.name = path == "-" ? "standard input" : path;
   try {
     const std::unique_ptr<Recording> recording = Recording::Open(path, options.raw);
+    ReadAhead blocks(*recording);
     SampleBlock Echantillons{};
     const auto analysis = std::make_unique<PitchAnalysis>();
-    for (;;) {
-      const std::size_t got = recording->Read(Echantillons.data(), Echantillons.size());
-      if (got < Echantillons.size()) {
-        outcome.leftOver = got;
-        break;
-      }
+    while (blocks.Next(Echantillons)) {
       const PitchResults& analysed = analysis->AnalyserBloc(Echantillons, options.window, options.a4, options.pitch);
       const BlockResult result = ResultOf(outcome.blocks, analysed, Echantillons, options.language);
       outcome.usable += result.usable;
@@ -63,9 +60,10 @@ FileOutcome AnalyseFile(const std::string& path, const AnalyseOptions& options, 
         return outcome;
       }
       if (outcome.blocks % 64 == 0) {
-        progress.Set(index, recording->Fraction());
+        progress.Set(index, blocks.Fraction());
       }
     }
+    outcome.leftOver = blocks.LeftOver();
     if (outcome.blocks == 0) {
       outcome.failure = ShorterThanOneBlock(recording->Name(), outcome.leftOver);
     }

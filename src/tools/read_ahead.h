@@ -1,0 +1,58 @@
+// The blocks of a recording read on a thread of their own, a few blocks ahead
+// of their analysis, so that decoding and resampling a file and analysing it
+// run side by side on two cores. A pipe is read as the blocks are asked for:
+// a read from it may wait for ever, and nothing could then stop that thread.
+#pragma once
+
+#include "analysis/pitch_analysis.h"
+#include "platform/recording.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace tonvelle {
+
+class ReadAhead {
+public:
+  // Starts reading `recording`, which must outlive this; a recording of no
+  // known length (a pipe) is read by Next itself.
+  explicit ReadAhead(Recording& recording);
+  // Stops the reading, wherever it is, and waits for its thread.
+  ~ReadAhead();
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+
+  // The next whole block into `block`; false once there is none. Rethrows
+  // the RecordingError that ended the reading.
+  bool Next(SampleBlock& block);
+  // The samples after the last whole block, once Next has returned false.
+  std::size_t LeftOver() const { return leftOver_; }
+  // How much of the recording has been read, as Recording::Fraction says.
+  double Fraction() const { return fraction_; }
+
+private:
+  // At most this many blocks wait for their analysis (128 ms of sound each).
+  static constexpr std::size_t kBlocksAhead = 32;
+
+  void Read(const std::stop_token& stop);
+  // One block from the recording; false at its end, with leftOver_ set.
+  bool ReadBlock(SampleBlock& block);
+
+  Recording& recording_;
+  std::mutex mutex_;
+  std::condition_variable_any changed_;
+  std::deque<SampleBlock> ready_;
+  bool ended_ = false;
+  std::size_t leftOver_ = 0;
+  std::exception_ptr failure_;
+  std::atomic<double> fraction_{0};
+  const bool ahead_;
+  std::jthread reader_;  // last: it ends before the members it uses go
+};
+
+}  // namespace tonvelle
