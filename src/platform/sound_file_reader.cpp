@@ -22,12 +22,17 @@ namespace tonvelle {
 namespace {
 
 // A float file may hold values far outside [-1, 1], or not-a-number: they are
-// kept within reach of the clamp, and a NaN counts as silence.
+// kept within reach of the clamp, and a NaN counts as silence. The rounding is
+// lround's, half away from zero, done inline: y − trunc(y) is exact, and below
+// zero every value becomes 0 either way.
 std::uint8_t ToSample(double x) {
   if (std::isnan(x)) {
     return 128;
   }
-  return static_cast<std::uint8_t>(std::clamp(std::lround(128 + 128 * std::clamp(x, -2.0, 2.0)), 0L, 255L));
+  const double y = 128 + 128 * std::clamp(x, -2.0, 2.0);
+  const double whole = std::trunc(y);
+  const double rounded = y - whole >= 0.5 ? whole + 1 : whole;
+  return static_cast<std::uint8_t>(std::clamp(rounded, 0.0, 255.0));
 }
 
 // libsndfile's own words, as the middle of a sentence: "File contains data in

@@ -1,16 +1,18 @@
 // tonvelle-analyse run as a user runs it, on recordings that the tests write.
 #include "analysis/pitch_analysis.h"
+#include "analysis/pitch_smoothing.h"
 #include "blocks.h"
+#include "platform/recording.h"
 #include "support/run_program.h"
 #include "support/sound_files.h"
 #include "tools/block_report.h"
 #include "tools/held_notes.h"
 #include "tools/label_rows.h"
-#include "analysis/pitch_smoothing.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sys/socket.h>
@@ -543,6 +545,39 @@ TEST_F(AnalyseTest, TheIntonationChartHasAPointPerUsableBlockAndNamesTheNotes) {
   EXPECT_EQ(blocked.status, 1);
   EXPECT_EQ(LinesOf(blocked.err).back(), "tonvelle-analyse: " + fifo + ": cannot write the chart (not a regular file)");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.File("")), {}), 6) << "no other file";
+}
+
+// A float file at 8000 Hz goes through no resampler: each value x becomes
+// round(128 + 128·x), half away from zero, within 0..255, and a NaN silence.
+TEST(Recording, FloatSamplesRoundHalfAwayFromZeroWithinTheByteAndNaNIsSilence) {
+  TemporaryDirectory directory;
+  const float below = std::nextafter(0.5f / 128, 0.0f);
+  const std::vector<std::pair<float, int>> cases = {
+      {0.0f, 128},          {0.5f / 128, 129},   {below, 128},      {-0.5f / 128, 128},  {-127.5f / 128, 1},
+      {-128.5f / 128, 0},   {127.5f / 128, 255}, {126.5f / 128, 255}, {125.5f / 128, 254}, {3.0f, 255},
+      {-3.0f, 0},           {NAN, 128},          {INFINITY, 255},   {-INFINITY, 0},
+  };
+  std::vector<float> values(kBlockSize, 0.0f);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    values[i] = cases[i].first;
+  }
+  const std::string path = directory.File("edges.wav");
+  SF_INFO info{};
+  info.samplerate = 8000;
+  info.channels = 1;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(file, nullptr);
+  sf_command(file, SFC_SET_CLIPPING, nullptr, SF_FALSE);
+  sf_writef_float(file, values.data(), static_cast<sf_count_t>(values.size()));
+  sf_close(file);
+
+  const std::unique_ptr<Recording> recording = Recording::Open(path, false);
+  std::vector<std::uint8_t> samples(kBlockSize);
+  ASSERT_EQ(recording->Read(samples.data(), samples.size()), samples.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(samples[i], cases[i].second) << "x = " << cases[i].first;
+  }
 }
 
 TEST(PeakLevel, SilenceFullScaleAndTheQuietThreshold) {
