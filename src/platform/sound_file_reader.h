@@ -28,8 +28,8 @@ public:
   double Fraction() const override;
 
 private:
-  static constexpr std::size_t kFramesPerRead = 4096;
-  static constexpr std::size_t kOutputPiece = 4096;
+  static constexpr std::size_t kFramesPerRead = 16384;
+  static constexpr std::size_t kOutputPiece = 16384;
 
   struct FileCloser {
     void operator()(sf_private_tag* file) const;
