@@ -58,8 +58,7 @@ void Tuner::Analyse(const std::stop_token& stop) {
     if (stop.stop_requested()) {
       break;
     }
-    block->results = analysis_.AnalyserBloc(block->Echantillons, windowFunction_.load(), a4_.load(),
-                                            pitchMode_.load());
+    block->results = analysis_.AnalyserBloc(block->Echantillons, windowFunction_.load(), a4_.load(), pitchMode_.load());
     reader_.Publish(std::move(block));
   }
 }

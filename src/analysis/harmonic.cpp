@@ -15,13 +15,13 @@
 // alone, at 8000 samples per second, misses the bottom of a short period's dip
 // between whole lags and finds a multiple of the period first. Each settles
 // what the other cannot: the spectrum places the candidates to a tenth of a
-// bin, the difference function, read at each candidate's own period, chooses
-// among them, and above 1000 Hz the lowest line is the answer itself (the
-// fundamental of such a note is always its lowest line). A block is given a
-// pitch only when it repeats itself that closely, so noise and silence never
-// are, whatever their level; and since both measures are relative, a quiet
-// note is read as well as a loud one until its repetition drowns in the 8-bit
-// steps.
+// bin and says which of them its lines need, and the difference function, read
+// at each candidate's own period, chooses among them. Above 1000 Hz, where
+// periods are too short for it, the strong lines must all be harmonics of the
+// candidate. A block is given a pitch only when it repeats itself that closely,
+// so noise and silence never are, whatever their level; and since both
+// measures are relative, a quiet note is read as well as a loud one until its
+// repetition drowns in the 8-bit steps.
 #include "analysis/cents_scale.h"
 #include "analysis/periodicity.h"
 #include "analysis/pitch_analysis.h"
@@ -46,9 +46,9 @@ constexpr double kHiddenDip = 0.6;
 
 // A series whose odd harmonics are weak repeats itself nearly at half its
 // period (at a third, when the harmonics that are not multiples of 3 are
-// weak): twice or three times a candidate's period is the period when the
-// block repeats itself there less than half as much, unless it repeats itself
-// at the candidate's period this closely already.
+// weak): twice or three times a candidate's period is the period where d'
+// there is under kDeeperMultiple of its value at the candidate's, unless that
+// is under kClearDip already.
 constexpr double kDeeperMultiple = 0.3;
 constexpr double kClearDip = 0.01;
 
@@ -74,7 +74,6 @@ constexpr double kFarthestMultiple = 3.5;
 // The probes move on by 2 × kProbeReach − 1 cents, so that the edge they leave
 // is inside the next range; eight moves reach about ±1.5 semitones.
 constexpr int kSearchMoves = 8;
-
 
 bool IsBottom(const std::array<double, kLongestPeriod + 1>& normalised, int lag) {
   return normalised[lag] <= normalised[lag - 1] && normalised[lag] < normalised[lag + 1];
@@ -215,6 +214,8 @@ bool PitchAnalysis::DeeperThanItsDivisors(int k, double period, double depth, co
   return true;
 }
 
+// Whether one of the first lines is a harmonic of `fundamental` and not of
+// `frequency`, a multiple of it.
 bool PitchAnalysis::NeedsLowerFundamental(double frequency, double fundamental) const {
   for (int h = 1; h <= std::min<int>(NbRaies, kLinesCompared); ++h) {
     if (HasForHarmonic(fundamental, h) && !HasForHarmonic(frequency, h)) {
@@ -230,9 +231,11 @@ bool PitchAnalysis::HasForHarmonic(double fundamental, int line) const {
   const double spacing = fundamental * kBlockSize / kSampleRate;  // in bins
   const double position = LinePosition(Raies[line]);
   const double multiple = std::round(position / spacing);
-  return multiple >= 1 && std::abs(position - multiple * spacing) <= std::max(kHarmonicReach, kHarmonicTolerance * position);
+  const double reach = std::max(kHarmonicReach, kHarmonicTolerance * position);
+  return multiple >= 1 && std::abs(position - multiple * spacing) <= reach;
 }
 
+// Whether every strong one of the first lines is a harmonic of `fundamental`.
 bool PitchAnalysis::AreHarmonicsOf(double fundamental, int strongestLine) const {
   for (int h = 1; h <= std::min<int>(NbRaies, kLinesCompared); ++h) {
     if (Spectre[Raies[h]] >= kStrongLine * Spectre[Raies[strongestLine]] && !HasForHarmonic(fundamental, h)) {

@@ -118,7 +118,8 @@ PreferencesDialog::PreferencesDialog(QWidget* window)
 }
 
 void PreferencesDialog::Quietly(const std::function<void()>& change) {
-  const QSignalBlocker a(SourceChoice), b(A4Choice), c(LanguageChoice), d(WindowFunction), e(ViewChoice), f(PitchChoice), g(SmoothingChoice);
+  const QSignalBlocker a(SourceChoice), b(A4Choice), c(LanguageChoice), d(WindowFunction), e(ViewChoice),
+      f(PitchChoice), g(SmoothingChoice);
   change();
 }
 
@@ -180,8 +181,8 @@ void PreferencesDialog::NameControls(Language language) {
   setWindowTitle(Text(texts.preferencesTitle));
   auto* form = findChild<QFormLayout*>();
   const std::pair<QWidget*, std::string_view> rows[] = {
-      {SourceChoice, texts.soundInput}, {A4Choice, texts.a4},           {LanguageChoice, texts.language},
-      {WindowFunction, texts.windowing}, {ViewChoice, texts.view},         {PitchChoice, texts.pitch},
+      {SourceChoice, texts.soundInput},  {A4Choice, texts.a4},     {LanguageChoice, texts.language},
+      {WindowFunction, texts.windowing}, {ViewChoice, texts.view}, {PitchChoice, texts.pitch},
       {SmoothingChoice, texts.smoothing}};
   for (int row = 0; row < form->rowCount(); ++row) {
     auto* label = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget());

@@ -54,14 +54,16 @@ QFont Font(int pixels, bool bold = false) {
   return font;
 }
 
+QString Words(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+
 // A held note's median in words: "La4 −27 c, bas", "A4 +3 c, in tune", with
 // no-break spaces, so that a line of them breaks only between two notes.
 QString MedianOf(const HeldNote& note, const ReportTexts& words) {
   const long cents = std::lround(note.median);
   const std::string_view word = cents < -5 ? words.flat : cents > 5 ? words.sharp : words.inTune;
-  const QString number = cents == 0 ? QString("0") : QString(cents > 0 ? "+" : "\u2212") + QString::number(std::labs(cents));
-  QString median = QString::fromStdString(note.note + std::to_string(note.octave)) + " " + number + " c, " +
-                   QString::fromUtf8(word.data(), static_cast<int>(word.size()));
+  const QString sign = cents > 0 ? "+" : cents < 0 ? "\u2212" : "";
+  QString median = QString::fromStdString(note.note + std::to_string(note.octave)) + " " + sign +
+                   QString::number(std::labs(cents)) + " c, " + Words(word);
   return median.replace(' ', QChar(0x00A0));
 }
 
@@ -71,7 +73,6 @@ void Draw(QPainter& painter, const std::vector<BlockResult>& blocks, const std::
   painter.setRenderHint(QPainter::Antialiasing, true);
   const bool english = options.language == Language::English;
   const ReportTexts& words = ReportTextsOf(options.language);
-  const auto Words = [](std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); };
 
   // The time axis ends with the last sound, not with the silence after it.
   long long lastSound = -1;
