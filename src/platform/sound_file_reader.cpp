@@ -142,9 +142,10 @@ SoundFileReader::SoundFileReader(FileDescriptor descriptor, std::string name)
       throw RecordingError(name_ + ": cannot resample from " + std::to_string(info.samplerate) + " Hz (" + error + ")");
     }
   }
+  decoder_ = std::jthread([this](std::stop_token stop) { Decode(stop); });
 }
 
-std::size_t SoundFileReader::ReadMono() {
+std::vector<double> SoundFileReader::ReadMono() {
   const sf_count_t got = sf_readf_double(file_.get(), frames_.data(), kFramesPerRead);
   if (readError_ != 0) {
     throw RecordingError(name_ + ": " + ReadFailure(readError_));
@@ -152,44 +153,60 @@ std::size_t SoundFileReader::ReadMono() {
   if (got < static_cast<sf_count_t>(kFramesPerRead) && sf_error(file_.get()) != SF_ERR_NO_ERROR) {
     throw RecordingError(name_ + ": corrupt sound file (" + Reason(sf_strerror(file_.get())) + ")");
   }
-  const auto frames = static_cast<std::size_t>(std::max<sf_count_t>(got, 0));
-  framesRead_ += static_cast<double>(frames);
+  std::vector<double> mono(static_cast<std::size_t>(std::max<sf_count_t>(got, 0)));
+  framesRead_ = framesRead_ + static_cast<double>(mono.size());
   // One and two channels, the usual ones, with the channel count known to the
   // compiler, which then runs the frames side by side; the same sums either way.
   switch (channels_) {
     case 1:
-      MixDown<1>(frames);
+      MixDown<1>(mono);
       break;
     case 2:
-      MixDown<2>(frames);
+      MixDown<2>(mono);
       break;
     default:
-      MixDown<0>(frames);
+      MixDown<0>(mono);
       break;
   }
-  return frames;
+  return mono;
 }
 
 template <int KnownChannels>
-void SoundFileReader::MixDown(std::size_t frames) {
+void SoundFileReader::MixDown(std::vector<double>& mono) const {
   const std::size_t channels = KnownChannels > 0 ? KnownChannels : static_cast<std::size_t>(channels_);
-  for (std::size_t frame = 0; frame < frames; ++frame) {
+  for (std::size_t frame = 0; frame < mono.size(); ++frame) {
     double sum = 0;
     for (std::size_t channel = 0; channel < channels; ++channel) {
       sum += frames_[frame * channels + channel];
     }
-    mono_[frame] = sum / static_cast<double>(channels);
+    mono[frame] = sum / static_cast<double>(channels);
   }
+}
+
+void SoundFileReader::Decode(const std::stop_token& stop) {
+  std::exception_ptr failure;
+  try {
+    for (std::vector<double> piece = ReadMono(); !piece.empty(); piece = ReadMono()) {
+      if (!decoded_.Push(std::move(piece), stop)) {
+        return;
+      }
+    }
+  } catch (const RecordingError&) {
+    failure = std::current_exception();
+  }
+  decoded_.Close(failure);
 }
 
 bool SoundFileReader::Refill() {
   outputUsed_ = 0;
   outputLength_ = 0;
   while (outputLength_ == 0) {
-    if (monoUsed_ == monoLength_ && !inputEnded_) {
-      monoLength_ = ReadMono();
+    if (monoUsed_ == mono_.size() && !inputEnded_) {
+      inputEnded_ = !decoded_.Pop(mono_);
+      if (inputEnded_) {
+        mono_.clear();
+      }
       monoUsed_ = 0;
-      inputEnded_ = monoLength_ == 0;
     }
     const double* fresh = mono_.data() + monoUsed_;
     std::size_t produced = 0;
@@ -197,16 +214,16 @@ bool SoundFileReader::Refill() {
       if (inputEnded_) {
         return false;
       }
-      produced = monoLength_ - monoUsed_;
+      produced = mono_.size() - monoUsed_;
       std::copy(fresh, fresh + produced, resampled_.begin());
-      monoUsed_ = monoLength_;
+      monoUsed_ = mono_.size();
     } else {
       if (flushed_) {
         return false;
       }
       // Once the file has ended, a null input drains what the filter still holds.
       std::size_t consumed = 0;
-      const soxr_error_t error = soxr_process(resampler_.get(), inputEnded_ ? nullptr : fresh, monoLength_ - monoUsed_,
+      const soxr_error_t error = soxr_process(resampler_.get(), inputEnded_ ? nullptr : fresh, mono_.size() - monoUsed_,
                                               &consumed, resampled_.data(), kOutputPiece, &produced);
       if (error != nullptr) {
         throw RecordingError(name_ + ": resampling failed (" + error + ")");
@@ -221,7 +238,7 @@ bool SoundFileReader::Refill() {
   return true;
 }
 
-double SoundFileReader::Fraction() const { return std::min(framesRead_ / totalFrames_, 1.0); }
+double SoundFileReader::Fraction() const { return std::min(framesRead_.load() / totalFrames_, 1.0); }
 
 std::size_t SoundFileReader::Read(std::uint8_t* samples, std::size_t count) {
   std::size_t filled = 0;

@@ -1,13 +1,19 @@
 // A sound file of any format, channel count and rate that libsndfile reads,
 // mixed down to mono, resampled to 8000 Hz with libsoxr at high quality and made
-// into unsigned 8-bit samples, streamed in fixed-size pieces.
+// into unsigned 8-bit samples, streamed in fixed-size pieces. The file is
+// decoded and mixed down on a thread of its own, a few pieces ahead of the
+// resampling, so that a format slow to decode (FLAC) and the resampler run
+// side by side; it is a regular file, whose reads always return.
 #pragma once
 
 #include "platform/file_descriptor.h"
+#include "platform/hand_off_queue.h"
 #include "platform/recording.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 struct sf_private_tag;
@@ -28,8 +34,11 @@ public:
   double Fraction() const override;
 
 private:
-  static constexpr std::size_t kFramesPerRead = 16384;
+  // Pieces of 8192 frames stay below the size at which the allocator maps
+  // memory anew for each of them.
+  static constexpr std::size_t kFramesPerRead = 8192;
   static constexpr std::size_t kOutputPiece = 16384;
+  static constexpr std::size_t kPiecesAhead = 4;
 
   struct FileCloser {
     void operator()(sf_private_tag* file) const;
@@ -45,11 +54,13 @@ private:
   static std::int64_t ReadBytes(void* bytes, std::int64_t count, void* reader);
   static std::int64_t Tell(void* reader);
 
-  // Reads the next frames of the file as mono; returns how many (0 at the end).
-  std::size_t ReadMono();
-  // Averages the channels of `frames` frames into mono_; KnownChannels 0: any count.
+  // The decoder's thread: the file's pieces, as mono, into decoded_.
+  void Decode(const std::stop_token& stop);
+  // Reads the next frames of the file as mono; none at the end.
+  std::vector<double> ReadMono();
+  // Averages the channels of the frames read into `mono`; KnownChannels 0: any count.
   template <int KnownChannels>
-  void MixDown(std::size_t frames);
+  void MixDown(std::vector<double>& mono) const;
   // Turns more of the file into 8-bit samples in output_; false once all is out.
   bool Refill();
 
@@ -60,17 +71,18 @@ private:
   std::unique_ptr<soxr, ResamplerDeleter> resampler_;  // none when the file is at 8000 Hz already
   int channels_ = 0;
   double totalFrames_ = 0;
-  double framesRead_ = 0;
+  std::atomic<double> framesRead_{0};
   bool inputEnded_ = false;
   bool flushed_ = false;
-  std::vector<double> frames_;                 // interleaved, as read
-  std::array<double, kFramesPerRead> mono_{};  // mixed down
-  std::size_t monoLength_ = 0;
+  std::vector<double> frames_;  // interleaved, as read (the decoder's)
+  HandOffQueue<std::vector<double>> decoded_{kPiecesAhead};
+  std::vector<double> mono_;    // the piece being resampled
   std::size_t monoUsed_ = 0;
   std::array<double, kOutputPiece> resampled_{};
   std::array<std::uint8_t, kOutputPiece> output_{};
   std::size_t outputLength_ = 0;
   std::size_t outputUsed_ = 0;
+  std::jthread decoder_;  // last: it ends before the members it uses go
 };
 
 }  // namespace tonvelle

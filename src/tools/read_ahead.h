@@ -1,18 +1,15 @@
 // The blocks of a recording read on a thread of their own, a few blocks ahead
-// of their analysis, so that decoding and resampling a file and analysing it
-// run side by side on two cores. A pipe is read as the blocks are asked for:
-// a read from it may wait for ever, and nothing could then stop that thread.
+// of their analysis, so that reading a file and analysing it run side by side.
+// A pipe is read as the blocks are asked for: a read from it may wait for
+// ever, and nothing could then stop that thread.
 #pragma once
 
 #include "analysis/pitch_analysis.h"
+#include "platform/hand_off_queue.h"
 #include "platform/recording.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
-#include <exception>
-#include <mutex>
 #include <thread>
 
 namespace tonvelle {
@@ -22,8 +19,6 @@ public:
   // Starts reading `recording`, which must outlive this; a recording of no
   // known length (a pipe) is read by Next itself.
   explicit ReadAhead(Recording& recording);
-  // Stops the reading, wherever it is, and waits for its thread.
-  ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
 
@@ -44,12 +39,8 @@ private:
   bool ReadBlock(SampleBlock& block);
 
   Recording& recording_;
-  std::mutex mutex_;
-  std::condition_variable_any changed_;
-  std::deque<SampleBlock> ready_;
-  bool ended_ = false;
-  std::size_t leftOver_ = 0;
-  std::exception_ptr failure_;
+  HandOffQueue<SampleBlock> ready_{kBlocksAhead};
+  std::size_t leftOver_ = 0;  // written before ready_ closes, read after
   std::atomic<double> fraction_{0};
   const bool ahead_;
   std::jthread reader_;  // last: it ends before the members it uses go
