@@ -7,8 +7,8 @@
 #include "analysis/pitch_analysis.h"
 #include "platform/recording.h"
 #include "tools/block_report.h"
+#include "tools/chart_loader.h"
 #include "tools/held_notes.h"
-#include "tools/intonation_chart.h"
 #include "tools/progress.h"
 #include "tools/read_ahead.h"
 #include "tools/result_output.h"
@@ -214,7 +214,7 @@ int AnalyseRecordings(const AnalyseOptions& options) {
       return output.Put(FormatNotes(HeldNotesOf(blocks), options.format, options.language)) && output.Flush() ? 0 : 1;
     }
     std::string reason;
-    if (!DrawIntonationChart(blocks, outcome.name, options, reason)) {
+    if (!DrawChartThroughModule(blocks, outcome.name, options, reason)) {
       std::cerr << "tonvelle-analyse: " << options.chart << ": cannot write the chart (" << reason << ")\n";
       return 1;
     }

@@ -533,6 +533,19 @@ TEST_F(AnalyseTest, TheIntonationChartHasAPointPerUsableBlockAndNamesTheNotes) {
                   png});
   EXPECT_EQ(size.out, "1200 600\n") << size.err;
 
+  // Without its module, the program says so and draws nothing; every other
+  // run goes on without it, as without Qt.
+  const std::string alone = directory.File("alone");
+  std::filesystem::copy_file(kAnalyse, alone);
+  std::filesystem::permissions(alone, std::filesystem::perms::owner_all);
+  const ProgramRun moduleless = RunProgram(alone, {"--raw", "--chart", directory.File("none.png"), practice});
+  EXPECT_EQ(moduleless.status, 1);
+  EXPECT_EQ(moduleless.err, "tonvelle-analyse: " + directory.File("none.png") +
+                                ": cannot write the chart (the chart's module tonvelle-chart.so is not installed)\n");
+  EXPECT_FALSE(std::filesystem::exists(directory.File("none.png")));
+  EXPECT_EQ(RunProgram(alone, {"--raw", "--format", "csv", "--lang", "en", practice}).out, csv.out);
+  std::filesystem::remove(alone);
+
   // A chart that cannot be written whole leaves the one before as it was, and no other file.
   const std::string before = ReadFile(png);
   const ProgramRun full = RunProgram("sh", OnAFullDisk(kAnalyse, {"--raw", "--chart", png, practice}));
