@@ -24,48 +24,25 @@ const SampleBlock kUnusable = NoiseBlock(30, 1);
 // A low E string whose fundamental is weaker than its second and third harmonics.
 const SampleBlock kLowString = SinesBlock({{82.41, 10}, {164.81, 40}, {247.22, 30}, {329.63, 15}, {412.03, 8}});
 
-void AnalyserBlocUsable(benchmark::State& state) {
+// Analyses `block` again and again in `mode`.
+void AnalyseOver(benchmark::State& state, const SampleBlock& block, PitchMode mode) {
   Analyser analyser;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(analyser.analysis->AnalyserBloc(kUsable, kDefaultWindowFunction).CentsPrecis);
+    benchmark::DoNotOptimize(
+        analyser.analysis->AnalyserBloc(block, kDefaultWindowFunction, kStandardA4, mode).SignalExploitable);
   }
 }
+
+void AnalyserBlocUsable(benchmark::State& state) { AnalyseOver(state, kUsable, PitchMode::Lowest); }
 BENCHMARK(AnalyserBlocUsable);
-
-void AnalyserBlocUnusable(benchmark::State& state) {
-  Analyser analyser;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(analyser.analysis->AnalyserBloc(kUnusable, kDefaultWindowFunction).SignalExploitable);
-  }
-}
+void AnalyserBlocUnusable(benchmark::State& state) { AnalyseOver(state, kUnusable, PitchMode::Lowest); }
 BENCHMARK(AnalyserBlocUnusable);
-
-void AnalyserBlocLowString(benchmark::State& state) {
-  Analyser analyser;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(analyser.analysis->AnalyserBloc(kLowString, kDefaultWindowFunction).CentsPrecis);
-  }
-}
+void AnalyserBlocLowString(benchmark::State& state) { AnalyseOver(state, kLowString, PitchMode::Lowest); }
 BENCHMARK(AnalyserBlocLowString);
-
 // The same blocks read in the harmonic mode.
-void HarmonicUsable(benchmark::State& state) {
-  Analyser analyser;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        analyser.analysis->AnalyserBloc(kUsable, kDefaultWindowFunction, kStandardA4, PitchMode::Harmonic).CentsPrecis);
-  }
-}
+void HarmonicUsable(benchmark::State& state) { AnalyseOver(state, kUsable, PitchMode::Harmonic); }
 BENCHMARK(HarmonicUsable);
-
-void HarmonicLowString(benchmark::State& state) {
-  Analyser analyser;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        analyser.analysis->AnalyserBloc(kLowString, kDefaultWindowFunction, kStandardA4, PitchMode::Harmonic)
-            .CentsPrecis);
-  }
-}
+void HarmonicLowString(benchmark::State& state) { AnalyseOver(state, kLowString, PitchMode::Harmonic); }
 BENCHMARK(HarmonicLowString);
 
 // Making an analysis is preparing its tables.

@@ -116,6 +116,11 @@ void PitchAnalysis::FindFundamental(const SampleBlock& echantillons, double a4) 
   if (*loudest - *quietest <= 1 || NbRaies == 0) {
     return;
   }
+  // Every line placed between bins once: the candidates read them over and
+  // over, and a usable block shows them.
+  for (int h = 1; h <= NbRaies; ++h) {
+    PosRaies[h] = LinePosition(Raies[h]);
+  }
   Differences differences;
   NormalisedDifferences(echantillons, differences);
   const Periods periods{echantillons, differences, FirstDip(echantillons, differences)};
@@ -138,20 +143,14 @@ void PitchAnalysis::FindFundamental(const SampleBlock& echantillons, double a4) 
     return;
   }
   WeighForProbes(echantillons);
-  if (!SearchAround(LinePosition(Raies[line]) * kSampleRate / kBlockSize / partial, partial, a4)) {
-    return;
-  }
-  SignalExploitable = true;
-  for (int h = 1; h <= NbRaies; ++h) {
-    PosRaies[h] = LinePosition(Raies[h]);
-  }
+  SignalExploitable = SearchAround(PosRaies[line] * kSampleRate / kBlockSize / partial, partial, a4);
 }
 
 // Which partial of the fundamental line `line` is: the first k = 1, 2, 3, ...
 // whose fundamental, the line's frequency / k, the block repeats itself at;
 // 0 if none.
 int PitchAnalysis::PartialOf(int line, const Periods& periods, int strongestLine) const {
-  const double frequency = LinePosition(Raies[line]) * kSampleRate / kBlockSize;
+  const double frequency = PosRaies[line] * kSampleRate / kBlockSize;
   // A line above 1000 Hz is a high note's fundamental or its second harmonic:
   // a candidate must then also have the block's strong lines for its
   // harmonics, since the 8-bit steps of a quiet high note add lines that are
@@ -229,7 +228,7 @@ bool PitchAnalysis::NeedsLowerFundamental(double frequency, double fundamental) 
 // kHarmonicReach bins or kHarmonicTolerance of its frequency.
 bool PitchAnalysis::HasForHarmonic(double fundamental, int line) const {
   const double spacing = fundamental * kBlockSize / kSampleRate;  // in bins
-  const double position = LinePosition(Raies[line]);
+  const double position = PosRaies[line];
   const double multiple = std::round(position / spacing);
   const double reach = std::max(kHarmonicReach, kHarmonicTolerance * position);
   return multiple >= 1 && std::abs(position - multiple * spacing) <= reach;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace tonvelle {
@@ -15,5 +16,15 @@ enum class PitchMode { Lowest, Harmonic };
 constexpr std::array<std::string_view, 2> kPitchModeNames = {"lowest", "harmonic"};
 
 constexpr std::string_view NameOf(PitchMode mode) { return kPitchModeNames[static_cast<int>(mode)]; }
+
+// The mode of that name, exactly as NameOf writes it; none for any other text.
+constexpr std::optional<PitchMode> PitchModeNamed(std::string_view name) {
+  for (const PitchMode mode : {PitchMode::Lowest, PitchMode::Harmonic}) {
+    if (NameOf(mode) == name) {
+      return mode;
+    }
+  }
+  return std::nullopt;
+}
 
 }  // namespace tonvelle

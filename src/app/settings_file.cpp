@@ -66,7 +66,7 @@ bool SoundValue(const std::string& key, const std::string& value) {
     return SmoothingOf(value).has_value();
   }
   if (key == "pitch") {
-    return std::find(kPitchModeNames.begin(), kPitchModeNames.end(), value) != kPitchModeNames.end();
+    return PitchModeNamed(value).has_value();
   }
   if (key == "device") {
     // A sound server's source name: printable, without blanks.
@@ -223,7 +223,7 @@ WindowSettings SettingsFile::Load() {
         } else if (key == "smooth") {
           settings.Smoothing = *SmoothingOf(value);
         } else if (key == "pitch") {
-          settings.Pitch = value == NameOf(PitchMode::Harmonic) ? PitchMode::Harmonic : PitchMode::Lowest;
+          settings.Pitch = *PitchModeNamed(value);
         } else if (key == "device") {
           settings.Device = value;
         } else {

@@ -70,10 +70,10 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& arguments) {
       options.needle = view == "needle";
     } else if (name == "--pitch") {
       const std::string pitch = line.Value();
-      if (pitch != NameOf(PitchMode::Lowest) && pitch != NameOf(PitchMode::Harmonic)) {
+      options.pitch = PitchModeNamed(pitch);
+      if (!options.pitch) {
         throw UsageError("--pitch: lowest or harmonic, not '" + pitch + "'");
       }
-      options.pitch = pitch == NameOf(PitchMode::Harmonic) ? PitchMode::Harmonic : PitchMode::Lowest;
     } else if (name == "--smooth") {
       options.smooth = static_cast<int>(std::min<long long>(line.CountValue(), kLongestSmoothing));
     } else if (name == "--blocks") {

@@ -65,7 +65,10 @@ HeldNote NoteOf(const Run& run) {
   return held;
 }
 
-std::string Seconds(long long block) { return FormatFixed(static_cast<long double>(block) * 0.128L, 3, 0); }
+// The start of `block` in seconds, right-aligned in `width` characters.
+std::string Seconds(long long block, int width) {
+  return FormatFixed(static_cast<long double>(block) * 0.128L, 3, width);
+}
 
 std::string SignedCents(double cents) { return (cents > 0 ? "+" : "") + FormatFixed(cents, 1, 0); }
 
@@ -107,14 +110,14 @@ std::string FormatNotes(const std::vector<HeldNote>& notes, OutputFormat format,
   }
   for (std::size_t i = 0; i < notes.size(); ++i) {
     const HeldNote& n = notes[i];
-    const std::string start = Seconds(n.first);
-    const std::string end = Seconds(n.last + 1);
+    const int width = format == OutputFormat::Text ? 8 : 0;
+    const std::string start = Seconds(n.first, width);
+    const std::string end = Seconds(n.last + 1, width);
     switch (format) {
       case OutputFormat::Text: {
         std::string name = n.note + std::to_string(n.octave);
         name.resize(std::max<std::size_t>(name.size(), 5), ' ');
-        text += FormatFixed(static_cast<long double>(n.first) * 0.128L, 3, 8) + " s –" +
-                FormatFixed(static_cast<long double>(n.last + 1) * 0.128L, 3, 8) + " s  " + name + " " +
+        text += start + " s –" + end + " s  " + name + " " +
                 SignedCents(n.median) + " c  " + std::string(words.spread) + " " + FormatFixed(n.spread, 1, 0) +
                 " c  " + std::string(words.inTune) + " " + Percent(n.inTune) + " %\n";
         break;
