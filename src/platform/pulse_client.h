@@ -1,13 +1,19 @@
-// A connection to a PulseAudio server on a threaded main loop of its own: the
-// loop runs on its thread and its callbacks wake whoever waits; every wait ends
-// when what it waits for has happened, when the server fails, or when
-// Interrupt is called from another thread.
+// A connection to a PulseAudio server, driven by the thread that waits on it:
+// the client's main loop runs only inside the waits below, on the caller's
+// thread, so that nothing wakes while nobody waits. Every wait ends when what it
+// waits for has happened, when the server fails, or when Interrupt is called
+// from another thread.
 #pragma once
 
+#include "platform/file_descriptor.h"
+
+#include <poll.h>
 #include <pulse/pulseaudio.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
+#include <vector>
 
 namespace tonvelle {
 
@@ -18,39 +24,29 @@ public:
   PulseClient(const PulseClient&) = delete;
   PulseClient& operator=(const PulseClient&) = delete;
 
-  // The loop's lock, held for a scope; every call below but Interrupt needs it.
-  class Lock {
-  public:
-    explicit Lock(PulseClient& client);
-    ~Lock();
-    Lock(const Lock&) = delete;
-    Lock& operator=(const Lock&) = delete;
-
-  private:
-    PulseClient& client_;
-  };
-
   // Connects to the server and waits until it is ready.
   bool Connect(std::string& reason);
   void Disconnect();
   pa_context* Context() const { return context_; }
 
-  // Waits until `done()` holds; false, with the reason, if the server or
-  // `stream` (when given) fails first, or the wait is interrupted.
+  // Runs the loop until `done()` holds; false, with the reason, if the server
+  // or `stream` (when given) fails first, or the wait is interrupted.
   template <typename Done>
   bool WaitUntil(Done done, std::string& reason, pa_stream* stream = nullptr) {
     while (!Failed(stream, reason)) {
       if (done()) {
         return true;
       }
-      pa_threaded_mainloop_wait(loop_);
+      if (!RunOnce(reason)) {
+        return false;
+      }
     }
     return false;
   }
 
   // As WaitUntil, for what the server answers at once when it runs: a server
   // that has stopped (SIGSTOP, a hung machine) keeps the connection open and
-  // never answers, so the wait also ends after kAnswerTime.
+  // never answers, so the wait also ends after kAnswerSeconds.
   template <typename Done>
   bool WaitForAnswer(Done done, std::string& reason, pa_stream* stream = nullptr) {
     const Deadline deadline(*this);
@@ -61,12 +57,16 @@ public:
   // cancelled if the wait ends first, so that its callback never runs late.
   bool Complete(pa_operation* operation, const bool& done, std::string& reason);
 
-  // The callback that PulseAudio calls back with `this`: wakes the waits.
-  static void Wake(void* client);
+  // Takes in whatever the server has sent so far, without waiting.
+  void TakeWhatHasCome();
+  // The next wait listens to the server only from `until` on: what the server
+  // sends before then waits for it in the connection, and is taken in all at
+  // once. An Interrupt still ends the wait at once.
+  void HoldUntil(std::chrono::steady_clock::time_point until) { heldUntil_ = until; }
 
   // From any thread: ends every wait, now and from now on until Resume.
   void Interrupt();
-  // Lets waits run again after an Interrupt.
+  // Lets waits run again after an Interrupt; called while no wait runs.
   void Resume();
 
   static constexpr int kAnswerSeconds = 5;
@@ -86,13 +86,22 @@ private:
   };
 
   bool Failed(pa_stream* stream, std::string& reason) const;
+  // One turn of the loop: waits for the server, a timer or an Interrupt, and
+  // runs what is due.
+  bool RunOnce(std::string& reason);
+  // The loop's poll, which also listens for Interrupt and keeps HoldUntil.
+  static int Poll(pollfd* descriptors, unsigned long count, int timeoutMs, void* client);
+  int Poll(pollfd* descriptors, unsigned long count, int timeoutMs);
 
-  pa_threaded_mainloop* loop_ = nullptr;
+  pa_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
-  // Set and read with the loop locked, so that no wait misses it; atomic as
-  // well, since the loop's lock lives in a library the thread checkers cannot see into.
+  // Written by Interrupt, readable while interrupted, so that a poll never misses it.
+  FileDescriptor interruptEvent_;
   std::atomic<bool> interrupted_{false};
-  bool answerOverdue_ = false;  // with the loop locked
+  bool answerOverdue_ = false;
+  std::chrono::steady_clock::time_point heldUntil_;
+  // The loop's descriptors and the interrupt's, polled together.
+  std::vector<pollfd> polled_;
 };
 
 }  // namespace tonvelle

@@ -6,6 +6,7 @@
 #include "analysis/pitch_analysis.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 
@@ -17,11 +18,10 @@ PulseSource::PulseSource(std::string sourceName)
 PulseSource::~PulseSource() { Disconnect(); }
 
 bool PulseSource::Connect(std::string& reason) {
-  const PulseClient::Lock lock(*client_);
   const bool connected =
       client_->Connect(reason) && (sourceName_.empty() || SourceExists(reason)) && ConnectStream(reason);
   if (!connected) {
-    DisconnectLocked();
+    Disconnect();
   }
   return connected;
 }
@@ -30,17 +30,15 @@ bool PulseSource::Connect(std::string& reason) {
 // the default source without a word: the name is looked up first.
 bool PulseSource::SourceExists(std::string& reason) {
   struct Lookup {
-    PulseClient* client;
     bool found = false;
     bool done = false;
-  } lookup{client_.get()};
+  } lookup;
   pa_operation* operation = pa_context_get_source_info_by_name(
       client_->Context(), sourceName_.c_str(),
       [](pa_context*, const pa_source_info* info, int last, void* data) {
         auto& answer = *static_cast<Lookup*>(data);
         answer.found = answer.found || info != nullptr;
         answer.done = last != 0;
-        PulseClient::Wake(answer.client);
       },
       &lookup);
   if (!client_->Complete(operation, lookup.done, reason)) {
@@ -59,18 +57,6 @@ bool PulseSource::ConnectStream(std::string& reason) {
     reason = pa_strerror(pa_context_errno(client_->Context()));
     return false;
   }
-  pa_stream_set_state_callback(stream_, [](pa_stream*, void* client) { PulseClient::Wake(client); }, client_.get());
-  // The capture is woken only once the stream holds all it waits for, not at
-  // every piece the server sends on: one wake-up a block.
-  pa_stream_set_read_callback(
-      stream_,
-      [](pa_stream* stream, std::size_t, void* self) {
-        auto& source = *static_cast<PulseSource*>(self);
-        if (pa_stream_readable_size(stream) >= source.wanted_) {
-          PulseClient::Wake(source.client_.get());
-        }
-      },
-      this);
   // Fragments of a quarter of a block: the server hands the sound on every
   // 32 ms, so that a block of 128 ms is whole as soon as its last sample has
   // been recorded (fragments of a whole block reach it up to a fragment later,
@@ -92,14 +78,15 @@ bool PulseSource::ConnectStream(std::string& reason) {
 }
 
 bool PulseSource::Capture(std::uint8_t* samples, std::size_t count, std::string& reason) {
-  const PulseClient::Lock lock(*client_);
   std::size_t filled = std::min(count, leftOver_.size());
   std::copy_n(leftOver_.begin(), filled, samples);
   leftOver_.erase(leftOver_.begin(), leftOver_.begin() + static_cast<std::ptrdiff_t>(filled));
+  if (filled < count) {
+    HoldUntilRecorded(count - filled);
+  }
   while (filled < count) {
     const void* data = nullptr;
     std::size_t length = 0;
-    wanted_ = count - filled;
     if (!client_->WaitUntil(
             [&] { return pa_stream_peek(stream_, &data, &length) < 0 || length > 0; }, reason, stream_)) {
       return false;
@@ -124,15 +111,24 @@ bool PulseSource::Capture(std::uint8_t* samples, std::size_t count, std::string&
   return true;
 }
 
-void PulseSource::Disconnect() {
-  const PulseClient::Lock lock(*client_);
-  DisconnectLocked();
+// The server sends the sound on in pieces as its source records them, as often
+// as every few milliseconds. The samples still missing cannot all have been
+// recorded before their own duration has passed, so the capture sleeps that
+// long before it listens to the server again, and then takes in every piece
+// that came meanwhile: a block wakes the capture about twice, whatever the
+// pieces, and comes as early as before.
+void PulseSource::HoldUntilRecorded(std::size_t wanted) {
+  client_->TakeWhatHasCome();
+  const std::size_t readable = pa_stream_readable_size(stream_);
+  if (readable == static_cast<std::size_t>(-1) || readable >= wanted) {
+    return;
+  }
+  const auto missing = std::chrono::microseconds(static_cast<std::int64_t>(wanted - readable) * 1'000'000 / kSampleRate);
+  client_->HoldUntil(std::chrono::steady_clock::now() + missing);
 }
 
-void PulseSource::DisconnectLocked() {
+void PulseSource::Disconnect() {
   if (stream_ != nullptr) {
-    pa_stream_set_state_callback(stream_, nullptr, nullptr);
-    pa_stream_set_read_callback(stream_, nullptr, nullptr);
     pa_stream_disconnect(stream_);
     pa_stream_unref(stream_);
     stream_ = nullptr;
@@ -155,20 +151,17 @@ void PulseSourceList::Interrupt() { client_->Interrupt(); }
 
 std::vector<PulseSourceInfo> PulseSourceList::List() {
   PulseClient& client = *client_;
-  const PulseClient::Lock lock(client);
   std::string reason;
   if (!client.Connect(reason)) {
     throw std::runtime_error(reason);
   }
 
   struct Listing {
-    PulseClient* client = nullptr;
     std::string defaultName;
     bool haveDefault = false;
     std::vector<PulseSourceInfo> sources;
     bool complete = false;
   } listing;
-  listing.client = &client;
   pa_operation* server = pa_context_get_server_info(
       client.Context(),
       [](pa_context*, const pa_server_info* info, void* data) {
@@ -177,7 +170,6 @@ std::vector<PulseSourceInfo> PulseSourceList::List() {
           found.defaultName = info->default_source_name;
         }
         found.haveDefault = true;
-        PulseClient::Wake(found.client);
       },
       &listing);
   if (!client.Complete(server, listing.haveDefault, reason)) {
@@ -192,7 +184,6 @@ std::vector<PulseSourceInfo> PulseSourceList::List() {
               {info->name, info->description != nullptr ? info->description : "", info->name == found.defaultName});
         }
         found.complete = last != 0;
-        PulseClient::Wake(found.client);
       },
       &listing);
   if (!client.Complete(sources, listing.complete, reason)) {

@@ -36,19 +36,17 @@ public:
   std::string Name() const override;
 
 private:
-  // With the client locked; false, with the reason, when the server fails or
-  // the wait is interrupted.
+  // False, with the reason, when the server fails or the wait is interrupted.
   bool SourceExists(std::string& reason);
   bool ConnectStream(std::string& reason);
-  void DisconnectLocked();
+  // Holds the next wait back until `wanted` samples can have been recorded.
+  void HoldUntilRecorded(std::size_t wanted);
 
   std::string sourceName_;
   std::unique_ptr<PulseClient> client_;
   pa_stream* stream_ = nullptr;
   // What the last fragment held beyond the samples asked for, kept for the next capture.
   std::vector<std::uint8_t> leftOver_;
-  // How many bytes the capture waits for; read by the loop's thread, both under the loop's lock.
-  std::size_t wanted_ = 0;
 };
 
 struct PulseSourceInfo {
