@@ -4,7 +4,6 @@
 #include "acquisition/tuner.h"
 #include "analysis/pitch_smoothing.h"
 #include "platform/pulse_source.h"
-#include "platform/stop_signals.h"
 #include "tools/block_report.h"
 #include "tools/commands.h"
 #include "tools/result_output.h"
@@ -86,14 +85,14 @@ int AnalyseBlocks(const AnalyseOptions& options, const ReportLayout& layout, Res
 
 }  // namespace
 
-int AnalyseLive(const AnalyseOptions& options) {
+int AnalyseLive(const AnalyseOptions& options, int stopDescriptor) {
   LatestBlock latest;
   // Only a named source is looked up; the default one needs no second connection.
   std::optional<PulseSourceList> sources;
   if (!options.device.empty()) {
     sources.emplace();
   }
-  const StopWatcher stopWatcher([&] {
+  const StopWatcher stopWatcher(stopDescriptor, [&] {
     if (sources) {
       sources->Interrupt();
     }
@@ -105,7 +104,7 @@ int AnalyseLive(const AnalyseOptions& options) {
     return 1;
   }
 
-  ResultOutput output(stop_signals::Descriptor());
+  ResultOutput output(stopDescriptor);
   const ReportLayout layout{options.format, options.language, false};
   const std::string opening = OpeningOf(layout, options);
   const bool opened = output.Put(opening);
@@ -125,10 +124,10 @@ int AnalyseLive(const AnalyseOptions& options) {
   return status;
 }
 
-int ListDevices() {
+int ListDevices(int stopDescriptor) {
   ResultOutput output;
   PulseSourceList sources;
-  const StopWatcher stopWatcher([&] { sources.Interrupt(); });
+  const StopWatcher stopWatcher(stopDescriptor, [&] { sources.Interrupt(); });
   try {
     for (const PulseSourceInfo& source : sources.List()) {
       if (!output.Write(source.name + "\t" + source.description + (source.isDefault ? "\t(default)" : ""))) {

@@ -7,7 +7,7 @@
 #include "analysis/pitch_analysis.h"
 #include "platform/recording.h"
 #include "tools/block_report.h"
-#include "tools/chart_loader.h"
+#include "tools/module_loader.h"
 #include "tools/held_notes.h"
 #include "tools/progress.h"
 #include "tools/read_ahead.h"

@@ -3,6 +3,7 @@
 #include "platform/print_text.h"
 #include "platform/stop_signals.h"
 #include "tools/commands.h"
+#include "tools/module_loader.h"
 #include "tools/options.h"
 
 #include <iostream>
@@ -26,10 +27,10 @@ int main(int argc, char** argv) {
     return PrintText("tonvelle-analyse", "tonvelle-analyse " TONVELLE_VERSION "\n");
   }
   if (options.listDevices) {
-    return ListDevices();
+    return ListDevicesThroughModule(stop_signals::Descriptor());
   }
   if (options.live) {
-    return AnalyseLive(options);
+    return AnalyseLiveThroughModule(options, stop_signals::Descriptor());
   }
   stop_signals::Release();
   return AnalyseRecordings(options);

@@ -1,54 +1,80 @@
-#include "tools/chart_loader.h"
+// A module is looked for beside the program (a build tree), then where the
+// package installs it, TONVELLE_MODULE_DIRECTORY relative to the program.
+#include "tools/module_loader.h"
+
+#include "tools/modules.h"
 
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <iostream>
 #include <system_error>
 
 namespace tonvelle {
 
 namespace {
 
-using DrawChart = bool (*)(const std::vector<BlockResult>&, const std::string&, const AnalyseOptions&, std::string&);
-
-constexpr const char* kModuleName = "tonvelle-chart.so";
-
-// Where the module may be: beside the program, then in TONVELLE_CHART_DIRECTORY
-// relative to it.
-std::vector<std::filesystem::path> ModulePlaces() {
+std::vector<std::filesystem::path> ModulePlaces(const std::string& moduleName) {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) {
     return {};
   }
   const std::filesystem::path directory = program.parent_path();
-  return {directory / kModuleName, (directory / TONVELLE_CHART_DIRECTORY / kModuleName).lexically_normal()};
+  return {directory / moduleName, (directory / TONVELLE_MODULE_DIRECTORY / moduleName).lexically_normal()};
+}
+
+// The function `entry` of the module `moduleName`, which holds `what`; null,
+// with the reason, when the module is missing or cannot be loaded. A module
+// stays loaded for the rest of the run: Qt and the sound client keep threads
+// and handlers of their own.
+template <typename Entry>
+Entry LoadEntry(const std::string& moduleName, const std::string& what, const char* entry, std::string& reason) {
+  for (const std::filesystem::path& place : ModulePlaces(moduleName)) {
+    if (!std::filesystem::exists(place)) {
+      continue;
+    }
+    void* module = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+      reason = "cannot load the " + what + "'s module (" + std::string(::dlerror()) + ")";
+      return nullptr;
+    }
+    const auto function = reinterpret_cast<Entry>(::dlsym(module, entry));
+    if (function == nullptr) {
+      reason = "the " + what + "'s module " + place.string() + " lacks " + entry;
+    }
+    return function;
+  }
+  reason = "the " + what + "'s module " + moduleName + " is not installed";
+  return nullptr;
+}
+
+template <typename Entry>
+Entry LoadLiveEntry(const char* entry) {
+  std::string reason;
+  const auto function = LoadEntry<Entry>(kLiveModule, "live input", entry, reason);
+  if (function == nullptr) {
+    std::cerr << "tonvelle-analyse: " << reason << "\n";
+  }
+  return function;
 }
 
 }  // namespace
 
 bool DrawChartThroughModule(const std::vector<BlockResult>& blocks, const std::string& file,
                             const AnalyseOptions& options, std::string& reason) {
-  std::string failure = "the chart's module " + std::string(kModuleName) + " is not installed";
-  for (const std::filesystem::path& place : ModulePlaces()) {
-    if (!std::filesystem::exists(place)) {
-      continue;
-    }
-    // Loaded for the rest of the run: Qt keeps threads and handlers of its own.
-    void* module = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-      failure = "cannot load the chart's module (" + std::string(::dlerror()) + ")";
-      break;
-    }
-    const auto draw = reinterpret_cast<DrawChart>(::dlsym(module, "TonvelleDrawIntonationChart"));
-    if (draw == nullptr) {
-      failure = "the chart's module " + place.string() + " draws no chart";
-      break;
-    }
-    return draw(blocks, file, options, reason);
-  }
-  reason = failure;
-  return false;
+  const auto draw = LoadEntry<DrawChartEntry>(kChartModule, "chart", kDrawChartEntry, reason);
+  return draw != nullptr && draw(blocks, file, options, reason);
+}
+
+int AnalyseLiveThroughModule(const AnalyseOptions& options, int stopDescriptor) {
+  const auto analyse = LoadLiveEntry<AnalyseLiveEntry>(kAnalyseLiveEntry);
+  return analyse != nullptr ? analyse(options, stopDescriptor) : 1;
+}
+
+int ListDevicesThroughModule(int stopDescriptor) {
+  const auto list = LoadLiveEntry<ListDevicesEntry>(kListDevicesEntry);
+  return list != nullptr ? list(stopDescriptor) : 1;
 }
 
 }  // namespace tonvelle

@@ -1,4 +1,6 @@
-// The intonation chart, drawn by its module, which is loaded on the way.
+// The parts of tonvelle-analyse that only some runs need, each a module of its
+// own loaded on the way: the intonation chart (Qt) and the live input (the
+// sound server's client), so that a run that analyses a recording loads neither.
 #pragma once
 
 #include "tools/block_report.h"
@@ -10,9 +12,14 @@
 namespace tonvelle {
 
 // As DrawIntonationChart; false, with the reason, also when the chart's module
-// cannot be loaded. The module is looked for beside the program (a build
-// tree), then where the package installs it, relative to the program.
+// cannot be loaded.
 bool DrawChartThroughModule(const std::vector<BlockResult>& blocks, const std::string& file,
                             const AnalyseOptions& options, std::string& reason);
+
+// As AnalyseLive and ListDevices, with `stopDescriptor` readable once a stop
+// signal has come; exit status 1, told on standard error, when the live
+// input's module cannot be loaded.
+int AnalyseLiveThroughModule(const AnalyseOptions& options, int stopDescriptor);
+int ListDevicesThroughModule(int stopDescriptor);
 
 }  // namespace tonvelle

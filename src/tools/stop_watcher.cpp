@@ -1,8 +1,6 @@
 // Polling the stop signals' descriptor beside one of the watcher's own.
 #include "tools/stop_watcher.h"
 
-#include "platform/stop_signals.h"
-
 #include <cerrno>
 #include <cstdint>
 #include <poll.h>
@@ -12,12 +10,12 @@
 
 namespace tonvelle {
 
-StopWatcher::StopWatcher(std::function<void()> stop) : leaving_(::eventfd(0, EFD_CLOEXEC)) {
+StopWatcher::StopWatcher(int stopDescriptor, std::function<void()> stop) : leaving_(::eventfd(0, EFD_CLOEXEC)) {
   if (leaving_ < 0) {
     throw std::system_error(errno, std::generic_category(), "eventfd");
   }
-  waiter_ = std::thread([this, stop = std::move(stop)] {
-    pollfd ready[2] = {{stop_signals::Descriptor(), POLLIN, 0}, {leaving_, POLLIN, 0}};
+  waiter_ = std::thread([this, stopDescriptor, stop = std::move(stop)] {
+    pollfd ready[2] = {{stopDescriptor, POLLIN, 0}, {leaving_, POLLIN, 0}};
     while (::poll(ready, 2, -1) < 0 && errno == EINTR) {
     }
     if ((ready[0].revents & POLLIN) != 0) {

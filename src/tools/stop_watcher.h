@@ -1,5 +1,6 @@
 // A thread that waits for a stop signal (Ctrl-C or termination) and runs
-// `stop` when one comes, for as long as the watcher lives.
+// `stop` when one comes, for as long as the watcher lives: when the stop
+// signals' descriptor (stop_signals::Descriptor) becomes readable.
 #pragma once
 
 #include <functional>
@@ -9,8 +10,7 @@ namespace tonvelle {
 
 class StopWatcher {
 public:
-  // Needs stop_signals::Catch to have run.
-  explicit StopWatcher(std::function<void()> stop);
+  StopWatcher(int stopDescriptor, std::function<void()> stop);
   ~StopWatcher();
   StopWatcher(const StopWatcher&) = delete;
   StopWatcher& operator=(const StopWatcher&) = delete;

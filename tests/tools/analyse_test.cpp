@@ -479,6 +479,25 @@ TEST_F(AnalyseTest, ADoubleDashEndsTheOptionsAndAFailedWriteEndsTheRunInOneLine)
 // for each usable block (and one for each colour of the legend), the names of both notes, the median deviation of each
 // in words, the legend of the colours and a time axis that ends with the last
 // sound; the PNG chart is a picture of the same size.
+// The live input and the list of sources are a module of their own: without
+// it, both say so in one line, and recordings are analysed as ever.
+TEST_F(AnalyseTest, WithoutTheLiveModuleTheLiveRunsSaySo) {
+  const std::string alone = directory.File("alone");
+  std::filesystem::copy_file(kAnalyse, alone);
+  std::filesystem::permissions(alone, std::filesystem::perms::owner_all);
+  for (const std::vector<std::string>& live : {std::vector<std::string>{"--live"}, {"--list-devices"}}) {
+    const ProgramRun unheard = RunProgram(alone, live);
+    EXPECT_EQ(unheard.status, 1) << live[0];
+    EXPECT_EQ(unheard.err, "tonvelle-analyse: the live input's module tonvelle-live.so is not installed\n") << live[0];
+    EXPECT_EQ(unheard.out, "") << live[0];
+  }
+  const std::string silence = directory.File("silence.raw");
+  WriteBytes(silence, std::vector<std::uint8_t>(1024, 128));
+  const ProgramRun expected = RunProgram(kAnalyse, {"--raw", "--format", "csv", silence});
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  EXPECT_EQ(RunProgram(alone, {"--raw", "--format", "csv", silence}).out, expected.out);
+}
+
 TEST_F(AnalyseTest, TheIntonationChartHasAPointPerUsableBlockAndNamesTheNotes) {
   const std::string a = directory.File("a.raw");
   const std::string d = directory.File("d.raw");
