@@ -12,7 +12,9 @@ namespace tonvelle {
 namespace {
 
 // The bar of bin x, scaled so that the greatest magnitude reaches 95 % of the
-// box, in extended precision and rounded half to even. A spectrum that is all
+// box, in extended precision and rounded half to even (rint rounds as the
+// default mode does, as nearbyint does, without the cost of saving and
+// restoring the floating-point state on every bar). A spectrum that is all
 // zeros (exact silence) has no scale: it draws no bar. A bar never goes beyond
 // the box, whatever values it is handed.
 int BarHeight(const PitchResults& results, int x, int H) {
@@ -23,7 +25,7 @@ int BarHeight(const PitchResults& results, int x, int H) {
   if (!std::isfinite(height)) {
     return 0;
   }
-  return static_cast<int>(std::nearbyint(std::clamp<long double>(height, -H, H)));
+  return static_cast<int>(std::rint(std::clamp<long double>(height, -H, H)));
 }
 
 void DrawBar(Canvas& canvas, const PitchResults& results, int x, int H) {

@@ -12,11 +12,18 @@ namespace tonvelle {
 Canvas::Canvas(QImage& picture, std::function<void()> changed)
     : picture_(picture), changed_(std::move(changed)) {}
 
+// A box is cleared whole before every block is drawn: that fill goes through
+// Qt's, which is vectorised, where the loop below is not.
 void Canvas::FillRect(const QRect& rect) {
   const QRect clipped = rect.intersected(picture_.rect());
-  for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
-    QRgb* row = reinterpret_cast<QRgb*>(picture_.scanLine(y));
-    std::fill(row + clipped.left(), row + clipped.right() + 1, Brush.Color);
+  if (clipped == picture_.rect()) {
+    picture_.fill(Brush.Color);
+  } else {
+    uchar* const bits = picture_.bits();
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+      QRgb* row = reinterpret_cast<QRgb*>(bits + y * picture_.bytesPerLine());
+      std::fill(row + clipped.left(), row + clipped.right() + 1, Brush.Color);
+    }
   }
   changed_();
 }
@@ -33,6 +40,16 @@ void Canvas::Line(int x0, int y0, int x1, int y1) {
   const int dy = -std::abs(y1 - y0);
   const int stepX = x0 < x1 ? 1 : -1;
   const int stepY = y0 < y1 ? 1 : -1;
+  // A vertical line, such as each of the spectrum's bars, takes the same
+  // pixels as the walk below: its column from y0 towards y1, y1 excluded.
+  if (dx == 0) {
+    const int top = stepY > 0 ? y0 : y1 + 1;
+    const int bottom = stepY > 0 ? y1 : y0 + 1;  // excluded
+    for (int y = std::max(top, 0); x0 >= 0 && x0 < width && y < std::min(bottom, height); ++y) {
+      reinterpret_cast<QRgb*>(bits + y * rowBytes)[x0] = colour;
+    }
+    return;
+  }
   int error = dx + dy;
   int x = x0;
   int y = y0;
