@@ -3,7 +3,10 @@
 #include "analysis/pitch_analysis.h"
 #include "analysis/vector_clones.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 namespace tonvelle {
 
@@ -12,8 +15,7 @@ namespace {
 // The h butterflies of one group of a stage: elements i of the lower half with
 // elements i + h of the upper half, twiddle factors taken in order. The halves
 // never overlap, which lets the compiler run the butterflies side by side.
-TONVELLE_VECTOR_CLONES
-void Butterflies(double* __restrict reI, double* __restrict imI, double* __restrict reJ, double* __restrict imJ,
+[[gnu::always_inline]] inline void Butterflies(double* __restrict reI, double* __restrict imI, double* __restrict reJ, double* __restrict imJ,
                const double* __restrict cosinus, const double* __restrict sinus, int h) {
   for (int q = 0; q < h; ++q) {
     const double tr = reJ[q] * cosinus[q] - imJ[q] * sinus[q];
@@ -25,43 +27,79 @@ void Butterflies(double* __restrict reI, double* __restrict imI, double* __restr
   }
 }
 
+// One stage of the transform, the butterflies of every group of 2h elements,
+// compiled for its own h: the early stages' groups are small and many.
+template <int h>
+[[gnu::always_inline]] inline void Stage(double* reelle, double* imaginaire, const double* cosinesByStage,
+                                         const double* sinesByStage) {
+  for (int g = 0; g < kBlockSize; g += 2 * h) {
+    Butterflies(reelle + g, imaginaire + g, reelle + g + h, imaginaire + g + h, cosinesByStage + h, sinesByStage + h,
+                h);
+  }
+}
+
+// The stages after the first, h = 2, 4, ..., 512, in one call.
+template <std::size_t... stage>
+[[gnu::always_inline]] inline void StagesAfterTheFirst(std::index_sequence<stage...>, double* reelle,
+                                                       double* imaginaire, const double* cosinesByStage,
+                                                       const double* sinesByStage) {
+  (Stage<(2 << stage)>(reelle, imaginaire, cosinesByStage, sinesByStage), ...);
+}
+
+TONVELLE_VECTOR_CLONES
+void StagesAfterTheFirst(double* reelle, double* imaginaire, const double* cosinesByStage, const double* sinesByStage) {
+  StagesAfterTheFirst(std::make_index_sequence<9>(), reelle, imaginaire, cosinesByStage, sinesByStage);
+}
+
+// The block under the window into `signalFenetre`, then in bit-reversed order
+// through the first stage of butterflies into `reelle`. In that stage every
+// factor is 1 and every imaginary part 0, so that a butterfly there is a sum
+// and a difference, as the full formula gives them exactly. The bit reversal
+// is its own inverse: element k of the reordered block is sample inversion[k].
+TONVELLE_VECTOR_CLONES
+void WindowInBitReversedOrder(const std::uint8_t* __restrict echantillons, const double* __restrict fenetre,
+                              const std::int32_t* __restrict inversion, double* __restrict signalFenetre,
+                              double* __restrict reelle) {
+  for (int n = 0; n < kBlockSize; ++n) {
+    signalFenetre[n] = (echantillons[n] - 128) * fenetre[n];
+  }
+  for (int i = 0; i < kBlockSize; i += 2) {
+    const double a = signalFenetre[inversion[i]];
+    const double b = signalFenetre[inversion[i + 1]];
+    reelle[i + 1] = a - b;
+    reelle[i] = a + b;
+  }
+}
+
+// The magnitude of every bin, and the greatest of them. The greatest is kept
+// in four lanes, so that the loop runs in vector registers: the greatest of a
+// set of numbers is the same whatever the order they are compared in.
+TONVELLE_VECTOR_CLONES
+double Magnitudes(const double* __restrict reelle, const double* __restrict imaginaire, double* __restrict spectre) {
+  for (int k = 0; k < kBlockSize; ++k) {
+    spectre[k] = std::sqrt(reelle[k] * reelle[k] + imaginaire[k] * imaginaire[k]);
+  }
+  constexpr int kLanes = 4;
+  double greatest[kLanes] = {};
+  for (int m = 0; m < kBlockSize; m += kLanes) {
+    for (int lane = 0; lane < kLanes; ++lane) {
+      greatest[lane] = spectre[m + lane] > greatest[lane] ? spectre[m + lane] : greatest[lane];
+    }
+  }
+  return std::max({greatest[0], greatest[1], greatest[2], greatest[3]});
+}
+
 }  // namespace
 
 void PitchAnalysis::CalculerSpectre(const SampleBlock& Echantillons, std::int32_t NumFenetrage) {
-  const std::array<double, kBlockSize>& fenetre = Fenetres_.at(NumFenetrage);
-  for (int n = 0; n < kBlockSize; ++n) {
-    const int v = Echantillons[n] - 128;
-    SignalFenetre_[n] = v * fenetre[n];
-    PartieReelle[InversionBits_[n]] = SignalFenetre_[n];
-    PartieImaginaire[InversionBits_[n]] = 0;
-  }
-
-  // Ten stages of butterflies with the twiddle factor e^(+2πi·k/1024). In the
-  // first, every factor is 1 and every imaginary part 0, so that a butterfly
-  // there is a sum and a difference, as the full formula gives them exactly.
-  for (int i = 0; i < kBlockSize; i += 2) {
-    const double a = PartieReelle[i];
-    const double b = PartieReelle[i + 1];
-    PartieReelle[i + 1] = a - b;
-    PartieReelle[i] = a + b;
-  }
-  for (int h = 2; h < kBlockSize; h *= 2) {
-    for (int g = 0; g < kBlockSize; g += 2 * h) {
-      Butterflies(&PartieReelle[g], &PartieImaginaire[g], &PartieReelle[g + h], &PartieImaginaire[g + h],
-                &cosinesByStage_[h], &sinesByStage_[h], h);
-    }
-  }
+  WindowInBitReversedOrder(Echantillons.data(), Fenetres_.at(NumFenetrage).data(), InversionBits_.data(),
+                           SignalFenetre_.data(), PartieReelle.data());
+  PartieImaginaire.fill(0);
+  // Nine more stages of butterflies with the twiddle factor e^(+2πi·k/1024).
+  StagesAfterTheFirst(PartieReelle.data(), PartieImaginaire.data(), cosinesByStage_.data(), sinesByStage_.data());
 
   // Every bin takes part in the maximum, the mean (bin 0) and the mirror half included.
-  for (int m = 0; m < kBlockSize; ++m) {
-    Spectre[m] = std::sqrt(PartieReelle[m] * PartieReelle[m] + PartieImaginaire[m] * PartieImaginaire[m]);
-  }
-  SpectreMax = 0;
-  for (int m = 0; m < kBlockSize; ++m) {
-    if (Spectre[m] > SpectreMax) {
-      SpectreMax = Spectre[m];
-    }
-  }
+  SpectreMax = Magnitudes(PartieReelle.data(), PartieImaginaire.data(), Spectre.data());
 }
 
 }  // namespace tonvelle
