@@ -26,7 +26,8 @@ void NormalisedDifferences(const SampleBlock& echantillons, Differences& differe
   for (int lag = 1; lag <= kLongestPeriod; ++lag) {
     std::int32_t difference = 0;
     for (int n = 0; n < kComparedSamples; ++n) {
-      const std::int32_t step = x[n] - x[n + lag];
+      // 16 bits for the step, so that the processor squares and adds pairs of them in one instruction.
+      const auto step = static_cast<std::int16_t>(x[n] - x[n + lag]);
       difference += step * step;
     }
     runningSum += difference;
