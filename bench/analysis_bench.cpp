@@ -1,9 +1,10 @@
 // The cost of analysing one block, whole and step by step, in both pitch
-// modes, beside the fine search's former direct form and FFTW's real
-// transform of a block, with the ratios between them.
+// modes, beside the fine search's former direct form, FFTW's real transform of
+// a block and the least a usable block can cost, with the ratios between them.
 #include "analysis/blocks.h"
 #include "analysis/direct_fine_search.h"
 #include "analysis/fixed_format.h"
+#include "analysis/vector_clones.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <numbers>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -126,6 +128,58 @@ void FftwRealTransform(benchmark::State& state) {
 }
 BENCHMARK(FftwRealTransform);
 
+constexpr int kProbes = 2 * kProbeReach + 1;
+
+// What a usable block cannot cost less than: the window, FFTW's real
+// transform, and the 21 probes' 1024 complex multiply-adds each against
+// cosines and sines worked out beforehand, in vector registers across the probes.
+TONVELLE_VECTOR_CLONES
+void ProbeByTables(const double* __restrict signal, const double* __restrict cosines,
+                   const double* __restrict sines, double* __restrict magnitudes) {
+  double Sc[kProbes] = {};
+  double Ss[kProbes] = {};
+  for (int n = 0; n < kBlockSize; ++n) {
+    for (int p = 0; p < kProbes; ++p) {
+      Sc[p] += cosines[n * kProbes + p] * signal[n];
+      Ss[p] += sines[n * kProbes + p] * signal[n];
+    }
+  }
+  for (int p = 0; p < kProbes; ++p) {
+    magnitudes[p] = std::sqrt(Sc[p] * Sc[p] + Ss[p] * Ss[p]);
+  }
+}
+
+void UsableBlockFloor(benchmark::State& state) {
+  const PitchAnalysis tables;
+  const std::array<double, kBlockSize>& window = tables.Fenetres()[kDefaultWindowFunction];
+  std::vector<double> cosines(kBlockSize * kProbes);
+  std::vector<double> sines(kBlockSize * kProbes);
+  for (int n = 0; n < kBlockSize; ++n) {
+    for (int p = 0; p < kProbes; ++p) {
+      const double theta = 2 * std::numbers::pi * 440 * std::exp2((p - kProbeReach) / 1200.0) * n / kSampleRate;
+      cosines[n * kProbes + p] = std::cos(theta);
+      sines[n * kProbes + p] = std::sin(theta);
+    }
+  }
+  double* input = fftw_alloc_real(kBlockSize);
+  fftw_complex* output = fftw_alloc_complex(kBlockSize / 2 + 1);
+  const fftw_plan plan = fftw_plan_dft_r2c_1d(kBlockSize, input, output, FFTW_MEASURE);
+  double magnitudes[kProbes];
+  for (auto _ : state) {
+    for (int n = 0; n < kBlockSize; ++n) {
+      input[n] = (kUsable[n] - 128) * window[n];
+    }
+    fftw_execute(plan);
+    ProbeByTables(input, cosines.data(), sines.data(), magnitudes);
+    benchmark::DoNotOptimize(output[1][0]);
+    benchmark::DoNotOptimize(magnitudes[0]);
+  }
+  fftw_destroy_plan(plan);
+  fftw_free(output);
+  fftw_free(input);
+}
+BENCHMARK(UsableBlockFloor);
+
 // Reports as the console does, and keeps each benchmark's median over its
 // repetitions for the ratios, so that a moment of load on the machine does not
 // decide them.
@@ -151,6 +205,7 @@ public:
     };
     const Ratio ratios[] = {
         {"fine search, direct form / rotation", "CalculerCentsDirect", "CalculerCents", 10, true},
+        {"usable block / its floor", "AnalyserBlocUsable", "UsableBlockFloor", 2.5, false},
         {"usable block / FFTW real transform", "AnalyserBlocUsable", "FftwRealTransform", 30, false},
         {"unusable block / FFTW real transform", "AnalyserBlocUnusable", "FftwRealTransform", 10, false},
         {"usable block, harmonic / lowest", "HarmonicUsable", "AnalyserBlocUsable", 3, false},
