@@ -36,6 +36,22 @@ double MagnitudeDirect(const std::array<double, kBlockSize>& SignalFenetre, doub
   return std::sqrt(Sc * Sc + Ss * Ss);
 }
 
+// The sum of the samples' magnitudes, the scale of the contenders' margin,
+// in four lanes so that it runs in vector registers: the order of its
+// additions moves the margin by a few units in the last place, which is far
+// from deciding whether a probe is a contender.
+TONVELLE_VECTOR_CLONES
+double SumOfMagnitudes(const std::array<double, kBlockSize>& signal) {
+  constexpr int kLanes = 4;
+  double sums[kLanes] = {};
+  for (int n = 0; n < kBlockSize; n += kLanes) {
+    for (int lane = 0; lane < kLanes; ++lane) {
+      sums[lane] += std::abs(signal[n + lane]);
+    }
+  }
+  return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+}
+
 }  // namespace
 
 // The 21 magnitudes of a weighted block are taken together, sample after
@@ -83,11 +99,7 @@ void PitchAnalysis::CalculerCents(double a4) {
   }
   ProbeByRotation(SignalFenetre_, angularFrequencies);
   const double strongest = *std::max_element(AmplitudesSondes.begin(), AmplitudesSondes.end());
-  double magnitudes = 0;
-  for (const double x : SignalFenetre_) {
-    magnitudes += std::abs(x);
-  }
-  const double margin = kContenderMargin * magnitudes;
+  const double margin = kContenderMargin * SumOfMagnitudes(SignalFenetre_);
   int contenders = 0;
   for (const double amplitude : AmplitudesSondes) {
     contenders += amplitude >= strongest - margin;
