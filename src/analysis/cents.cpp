@@ -88,6 +88,23 @@ void PitchAnalysis::ProbeByRotation(const std::array<double, kBlockSize>& signal
 // unless another comes within rounding of it: such contenders, and only they,
 // are measured again by the direct form, which settles the choice exactly as
 // it would have been settled probe by probe.
+void PitchAnalysis::Probe(const std::array<double, kBlockSize>& signal,
+                          const std::array<double, kProbes>& angularFrequencies) {
+  ProbeByRotation(signal, angularFrequencies);
+  const double strongest = *std::max_element(AmplitudesSondes.begin(), AmplitudesSondes.end());
+  const double margin = kContenderMargin * SumOfMagnitudes(signal);
+  const auto contenders = std::count_if(AmplitudesSondes.begin(), AmplitudesSondes.end(),
+                                        [&](double amplitude) { return amplitude >= strongest - margin; });
+  if (contenders == 1) {
+    return;
+  }
+  for (int p = 0; p < kProbes; ++p) {
+    if (AmplitudesSondes[p] >= strongest - margin) {
+      AmplitudesSondes[p] = MagnitudeDirect(signal, angularFrequencies[p]);
+    }
+  }
+}
+
 void PitchAnalysis::CalculerCents(double a4) {
   A4 = a4;
   const double f1 = PosRaies[1] * kSampleRate / kBlockSize;
@@ -97,23 +114,12 @@ void PitchAnalysis::CalculerCents(double a4) {
   for (int t = -kProbeReach; t <= kProbeReach; ++t) {
     angularFrequencies[t + kProbeReach] = 2 * std::numbers::pi * ProbeFrequency(CentsApprox + t, A4);
   }
-  ProbeByRotation(SignalFenetre_, angularFrequencies);
-  const double strongest = *std::max_element(AmplitudesSondes.begin(), AmplitudesSondes.end());
-  const double margin = kContenderMargin * SumOfMagnitudes(SignalFenetre_);
-  int contenders = 0;
-  for (const double amplitude : AmplitudesSondes) {
-    contenders += amplitude >= strongest - margin;
-  }
-
+  Probe(SignalFenetre_, angularFrequencies);
   double best = 0;
   for (int t = -kProbeReach; t <= kProbeReach; ++t) {
-    double& amplitude = AmplitudesSondes[t + kProbeReach];
-    if (contenders > 1 && amplitude >= strongest - margin) {
-      amplitude = MagnitudeDirect(SignalFenetre_, angularFrequencies[t + kProbeReach]);
-    }
     // Strictly greater: on equal magnitudes the lower probe wins.
-    if (amplitude > best) {
-      best = amplitude;
+    if (AmplitudesSondes[t + kProbeReach] > best) {
+      best = AmplitudesSondes[t + kProbeReach];
       CentsPrecis = CentsApprox + t;
     }
   }

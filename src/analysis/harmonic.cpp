@@ -277,7 +277,7 @@ bool PitchAnalysis::SearchAround(double fundamental, int partial, double a4) {
     for (int t = -kProbeReach; t <= kProbeReach; ++t) {
       angularFrequencies[t + kProbeReach] = 2 * std::numbers::pi * partial * ProbeFrequency(centre + t, a4);
     }
-    ProbeByRotation(harmonicBlock_, angularFrequencies);
+    Probe(harmonicBlock_, angularFrequencies);
     const auto best =
         static_cast<int>(std::max_element(AmplitudesSondes.begin(), AmplitudesSondes.end()) - AmplitudesSondes.begin());
     if (best > 0 && best < kProbes - 1) {

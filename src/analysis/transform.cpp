@@ -15,8 +15,9 @@ namespace {
 // The h butterflies of one group of a stage: elements i of the lower half with
 // elements i + h of the upper half, twiddle factors taken in order. The halves
 // never overlap, which lets the compiler run the butterflies side by side.
-[[gnu::always_inline]] inline void Butterflies(double* __restrict reI, double* __restrict imI, double* __restrict reJ, double* __restrict imJ,
-               const double* __restrict cosinus, const double* __restrict sinus, int h) {
+[[gnu::always_inline]] inline void Butterflies(double* __restrict reI, double* __restrict imI, double* __restrict reJ,
+                                               double* __restrict imJ, const double* __restrict cosinus,
+                                               const double* __restrict sinus, int h) {
   for (int q = 0; q < h; ++q) {
     const double tr = reJ[q] * cosinus[q] - imJ[q] * sinus[q];
     const double ti = reJ[q] * sinus[q] + imJ[q] * cosinus[q];

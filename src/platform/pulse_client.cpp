@@ -61,6 +61,7 @@ bool PulseClient::Connect(std::string& reason) {
 }
 
 void PulseClient::Disconnect() {
+  heldUntil_ = {};
   if (context_ != nullptr) {
     pa_context_disconnect(context_);
     pa_context_unref(context_);
@@ -94,8 +95,9 @@ void PulseClient::Interrupt() {
 
 void PulseClient::Resume() {
   std::uint64_t count = 0;
-  [[maybe_unused]] const ssize_t read = ::read(interruptEvent_.Get(), &count, sizeof count);
+  [[maybe_unused]] const ssize_t drained = ::read(interruptEvent_.Get(), &count, sizeof count);
   interrupted_ = false;
+  heldUntil_ = {};
 }
 
 bool PulseClient::RunOnce(std::string& reason) {

@@ -59,9 +59,11 @@ public:
 
   // Takes in whatever the server has sent so far, without waiting.
   void TakeWhatHasCome();
-  // The next wait listens to the server only from `until` on: what the server
-  // sends before then waits for it in the connection, and is taken in all at
-  // once. An Interrupt still ends the wait at once.
+  // The next turn of the loop that would wait listens to the server only from
+  // `until` on (or from a timer of the loop's that is due sooner): what the
+  // server sends before then waits in the connection, and is taken in all at
+  // once. An Interrupt still ends the wait at once; Disconnect and Resume drop
+  // a hold that no wait has kept.
   void HoldUntil(std::chrono::steady_clock::time_point until) { heldUntil_ = until; }
 
   // From any thread: ends every wait, now and from now on until Resume.

@@ -123,7 +123,8 @@ void PulseSource::HoldUntilRecorded(std::size_t wanted) {
   if (readable == static_cast<std::size_t>(-1) || readable >= wanted) {
     return;
   }
-  const auto missing = std::chrono::microseconds(static_cast<std::int64_t>(wanted - readable) * 1'000'000 / kSampleRate);
+  const auto missing =
+      std::chrono::microseconds(static_cast<std::int64_t>(wanted - readable) * 1'000'000 / kSampleRate);
   client_->HoldUntil(std::chrono::steady_clock::now() + missing);
 }
 

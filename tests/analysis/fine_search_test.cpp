@@ -140,7 +140,8 @@ TEST(FineSearch, WhenEveryProbeIsWithinRoundingOfTheOthersTheDirectFormDecides) 
   Analyser analyser;
   PitchAnalysis& a = *analyser.analysis;
   for (const double position : {14.1, 56.32, 130.7, 400.05}) {
-    for (int click = 0; click < 64; ++click) {
+    // Early in the block and late, where the rotations have gone furthest.
+    for (const int click : {0, 1, 2, 31, 63, 64, 200, 511, 512, 800, 1000, 1021, 1022, 1023}) {
       std::array<double, kBlockSize> signalFenetre{};
       signalFenetre[click] = 97.5;
       const std::int32_t cents = a.SearchCents(signalFenetre, position, kStandardA4);

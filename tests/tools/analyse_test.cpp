@@ -475,10 +475,6 @@ TEST_F(AnalyseTest, ADoubleDashEndsTheOptionsAndAFailedWriteEndsTheRunInOneLine)
   }
 }
 
-// A tone, silence, another tone, silence: the SVG chart, parsed, has a point
-// for each usable block (and one for each colour of the legend), the names of both notes, the median deviation of each
-// in words, the legend of the colours and a time axis that ends with the last
-// sound; the PNG chart is a picture of the same size.
 // The live input and the list of sources are a module of their own: without
 // it, both say so in one line, and recordings are analysed as ever.
 TEST_F(AnalyseTest, WithoutTheLiveModuleTheLiveRunsSaySo) {
@@ -498,6 +494,10 @@ TEST_F(AnalyseTest, WithoutTheLiveModuleTheLiveRunsSaySo) {
   EXPECT_EQ(RunProgram(alone, {"--raw", "--format", "csv", silence}).out, expected.out);
 }
 
+// A tone, silence, another tone, silence: the SVG chart, parsed, has a point
+// for each usable block (and one for each colour of the legend), the names of both notes, the median deviation of each
+// in words, the legend of the colours and a time axis that ends with the last
+// sound; the PNG chart is a picture of the same size.
 TEST_F(AnalyseTest, TheIntonationChartHasAPointPerUsableBlockAndNamesTheNotes) {
   const std::string a = directory.File("a.raw");
   const std::string d = directory.File("d.raw");
