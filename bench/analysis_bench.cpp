@@ -204,7 +204,7 @@ public:
       bool atLeast;
     };
     const Ratio ratios[] = {
-        {"fine search, direct form / rotation", "CalculerCentsDirect", "CalculerCents", 10, true},
+        {"fine search, direct form / resonators", "CalculerCentsDirect", "CalculerCents", 10, true},
         {"usable block / its floor", "AnalyserBlocUsable", "UsableBlockFloor", 2.5, false},
         {"usable block / FFTW real transform", "AnalyserBlocUsable", "FftwRealTransform", 30, false},
         {"unusable block / FFTW real transform", "AnalyserBlocUnusable", "FftwRealTransform", 10, false},

@@ -16,11 +16,13 @@ namespace {
 constexpr int kProbes = 2 * kProbeReach + 1;
 
 // How close to the strongest probe another must come to be a contender: far
-// above the rounding difference between the rotation and the direct form (each
-// step of a rotation is off by about a unit in the last place, so that after
-// the 1023 steps of a block it is a few times 1e-13 of the sum of the samples'
-// magnitudes at most: 4e-14 measured), far below what separates two probes of
-// a real sound.
+// above the rounding difference between the resonators and the direct form,
+// far below what separates two probes of a real sound. A resonator's rounding
+// grows as the block goes on, the most for steps near 0 and π, where it is of
+// the order of 1024² units in the last place of the sum of the samples'
+// magnitudes at most, about 1e-10; 2e-11 is the worst measured, from bin 0.2
+// to Nyquist, on tones, noise, clicks, and a constant and an alternating block
+// resonating with the probe.
 constexpr double kContenderMargin = 1e-9;
 
 // The correlation magnitude of the windowed block with e^(-iθn), θn =
@@ -55,42 +57,41 @@ double SumOfMagnitudes(const std::array<double, kBlockSize>& signal) {
 }  // namespace
 
 // The 21 magnitudes of a weighted block are taken together, sample after
-// sample: the cosine and sine of each probe's angle θn = pulsation × n / 8000
-// start from θ0 = 0 and are carried from one sample to the next by a rotation
-// of one step. The 21 rotations are independent of each other, so they run
-// side by side.
+// sample, each by a resonator tuned to its probe's step ω = pulsation / 8000:
+// s(n) = x(n) + 2 cos ω · s(n − 1) − s(n − 2), whose last two values give the
+// correlation's magnitude, |s(N − 1) − e^(−iω) s(N − 2)|. A sample costs each
+// probe one multiplication and two additions. The 21 resonators are
+// independent of each other, so they run side by side.
 TONVELLE_VECTOR_CLONES
-void PitchAnalysis::ProbeByRotation(const std::array<double, kBlockSize>& signal,
-                                    const std::array<double, kProbes>& angularFrequencies) {
-  std::array<double, kProbes> cosStep{}, sinStep{}, Sc{}, Ss{}, s{};
-  std::array<double, kProbes> c;
-  c.fill(1);
+void PitchAnalysis::ProbeByResonators(const std::array<double, kBlockSize>& signal,
+                                      const std::array<double, kProbes>& angularFrequencies) {
+  std::array<double, kProbes> twiceCosine{}, last{}, beforeLast{};
   for (int p = 0; p < kProbes; ++p) {
-    cosStep[p] = std::cos(angularFrequencies[p] / kSampleRate);
-    sinStep[p] = std::sin(angularFrequencies[p] / kSampleRate);
+    twiceCosine[p] = 2 * std::cos(angularFrequencies[p] / kSampleRate);
   }
   for (int n = 0; n < kBlockSize; ++n) {
     const double x = signal[n];
     for (int p = 0; p < kProbes; ++p) {
-      Sc[p] = Sc[p] + c[p] * x;
-      Ss[p] = Ss[p] + s[p] * x;
-      const double next = c[p] * cosStep[p] - s[p] * sinStep[p];
-      s[p] = s[p] * cosStep[p] + c[p] * sinStep[p];
-      c[p] = next;
+      const double next = (x - beforeLast[p]) + twiceCosine[p] * last[p];
+      beforeLast[p] = last[p];
+      last[p] = next;
     }
   }
   for (int p = 0; p < kProbes; ++p) {
-    AmplitudesSondes[p] = std::sqrt(Sc[p] * Sc[p] + Ss[p] * Ss[p]);
+    const double step = angularFrequencies[p] / kSampleRate;
+    const double real = last[p] - beforeLast[p] * std::cos(step);
+    const double imaginary = beforeLast[p] * std::sin(step);
+    AmplitudesSondes[p] = std::sqrt(real * real + imaginary * imaginary);
   }
 }
 
-// The strongest probe by rotation is the one the direct form would find,
+// The strongest probe by its resonator is the one the direct form would find,
 // unless another comes within rounding of it: such contenders, and only they,
 // are measured again by the direct form, which settles the choice exactly as
 // it would have been settled probe by probe.
 void PitchAnalysis::Probe(const std::array<double, kBlockSize>& signal,
                           const std::array<double, kProbes>& angularFrequencies) {
-  ProbeByRotation(signal, angularFrequencies);
+  ProbeByResonators(signal, angularFrequencies);
   const double strongest = *std::max_element(AmplitudesSondes.begin(), AmplitudesSondes.end());
   const double margin = kContenderMargin * SumOfMagnitudes(signal);
   const auto contenders = std::count_if(AmplitudesSondes.begin(), AmplitudesSondes.end(),

@@ -85,11 +85,11 @@ private:
   void PreparerTables();
   double LinePosition(int r) const;
   // The 21 probe magnitudes of a weighted block into AmplitudesSondes: by
-  // rotation, and by the direct form for those within rounding of the strongest.
+  // resonators, and by the direct form for those within rounding of the strongest.
   void Probe(const std::array<double, kBlockSize>& signal,
              const std::array<double, 2 * kProbeReach + 1>& angularFrequencies);
-  void ProbeByRotation(const std::array<double, kBlockSize>& signal,
-                       const std::array<double, 2 * kProbeReach + 1>& angularFrequencies);
+  void ProbeByResonators(const std::array<double, kBlockSize>& signal,
+                         const std::array<double, 2 * kProbeReach + 1>& angularFrequencies);
   // What the harmonic mode knows of a block's periods: d' at whole lags, its
   // first dip, and d' at any lag.
   struct Periods {

@@ -134,13 +134,13 @@ TEST(FineSearch, ChoosesTheSameCentsPrecisAsTheDirectFormOnEveryBlockUnderEveryW
 
 // A single click in the windowed block has the same magnitude at every probe,
 // up to the last bits of its cosine and sine: only rounding tells the probes
-// apart, so the rotation alone would choose by its own rounding. Every probe is
+// apart, so the resonators alone would choose by their own rounding. Every probe is
 // then a contender, and the direct form decides, as it decides on its own.
 TEST(FineSearch, WhenEveryProbeIsWithinRoundingOfTheOthersTheDirectFormDecides) {
   Analyser analyser;
   PitchAnalysis& a = *analyser.analysis;
   for (const double position : {14.1, 56.32, 130.7, 400.05}) {
-    // Early in the block and late, where the rotations have gone furthest.
+    // Early in the block and late, where the resonators have run the longest.
     for (const int click : {0, 1, 2, 31, 63, 64, 200, 511, 512, 800, 1000, 1021, 1022, 1023}) {
       std::array<double, kBlockSize> signalFenetre{};
       signalFenetre[click] = 97.5;
