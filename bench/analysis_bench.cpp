@@ -128,8 +128,6 @@ void FftwRealTransform(benchmark::State& state) {
 }
 BENCHMARK(FftwRealTransform);
 
-constexpr int kProbes = 2 * kProbeReach + 1;
-
 // What a usable block cannot cost less than: the window, FFTW's real
 // transform, and the 21 probes' 1024 complex multiply-adds each against
 // cosines and sines worked out beforehand, in vector registers across the probes.

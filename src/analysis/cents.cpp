@@ -13,8 +13,6 @@ namespace tonvelle {
 
 namespace {
 
-constexpr int kProbes = 2 * kProbeReach + 1;
-
 // How close to the strongest probe another must come to be a contender: far
 // above the rounding difference between the resonators and the direct form,
 // far below what separates two probes of a real sound. A resonator's rounding
@@ -78,9 +76,8 @@ void PitchAnalysis::ProbeByResonators(const std::array<double, kBlockSize>& sign
     }
   }
   for (int p = 0; p < kProbes; ++p) {
-    const double step = angularFrequencies[p] / kSampleRate;
-    const double real = last[p] - beforeLast[p] * std::cos(step);
-    const double imaginary = beforeLast[p] * std::sin(step);
+    const double real = last[p] - beforeLast[p] * (twiceCosine[p] / 2);
+    const double imaginary = beforeLast[p] * std::sin(angularFrequencies[p] / kSampleRate);
     AmplitudesSondes[p] = std::sqrt(real * real + imaginary * imaginary);
   }
 }

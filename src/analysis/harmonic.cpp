@@ -34,7 +34,6 @@ namespace tonvelle {
 
 namespace {
 
-constexpr int kProbes = 2 * kProbeReach + 1;
 
 // A block repeats itself at a lag where d' falls below this: YIN's usual
 // threshold lies at 0.1 to 0.15 for clean recordings; this one also takes the

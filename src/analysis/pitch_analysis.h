@@ -17,6 +17,7 @@ constexpr int kSampleRate = 8000;             // samples per second
 constexpr int kWalkedBins = kBlockSize / 2;   // bins 0..511 are searched for lines
 constexpr int kLineSlots = 512;               // lines are numbered 1..512 (at most 256 are found)
 constexpr int kProbeReach = 10;               // the fine search probes -10..+10 cents
+constexpr int kProbes = 2 * kProbeReach + 1;  // 21 probes, one cent apart
 
 // One block of unsigned 8-bit samples in time order; 128 is silence.
 using SampleBlock = std::array<std::uint8_t, kBlockSize>;
@@ -38,7 +39,7 @@ struct PitchResults {
   // CentsPrecis was found on: 440 unless the player calibrates.
   double A4 = kStandardA4;
   // Correlation magnitude of probe t, for t = -10..+10, at index t + kProbeReach.
-  std::array<double, 2 * kProbeReach + 1> AmplitudesSondes{};
+  std::array<double, kProbes> AmplitudesSondes{};
 };
 
 struct Differences;  // periodicity.h
@@ -87,9 +88,9 @@ private:
   // The 21 probe magnitudes of a weighted block into AmplitudesSondes: by
   // resonators, and by the direct form for those within rounding of the strongest.
   void Probe(const std::array<double, kBlockSize>& signal,
-             const std::array<double, 2 * kProbeReach + 1>& angularFrequencies);
+             const std::array<double, kProbes>& angularFrequencies);
   void ProbeByResonators(const std::array<double, kBlockSize>& signal,
-                         const std::array<double, 2 * kProbeReach + 1>& angularFrequencies);
+                         const std::array<double, kProbes>& angularFrequencies);
   // What the harmonic mode knows of a block's periods: d' at whole lags, its
   // first dip, and d' at any lag.
   struct Periods {

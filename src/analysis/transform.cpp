@@ -4,6 +4,7 @@
 #include "analysis/vector_clones.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -39,17 +40,18 @@ template <int h>
   }
 }
 
-// The stages after the first, h = 2, 4, ..., 512, in one call.
+// Stage h = 2 << stage for each of `stage`.
 template <std::size_t... stage>
-[[gnu::always_inline]] inline void StagesAfterTheFirst(std::index_sequence<stage...>, double* reelle,
-                                                       double* imaginaire, const double* cosinesByStage,
-                                                       const double* sinesByStage) {
+[[gnu::always_inline]] inline void Stages(std::index_sequence<stage...>, double* reelle, double* imaginaire,
+                                          const double* cosinesByStage, const double* sinesByStage) {
   (Stage<(2 << stage)>(reelle, imaginaire, cosinesByStage, sinesByStage), ...);
 }
 
+// The stages after the first, h = 2, 4, ..., kBlockSize / 2, in one call.
 TONVELLE_VECTOR_CLONES
 void StagesAfterTheFirst(double* reelle, double* imaginaire, const double* cosinesByStage, const double* sinesByStage) {
-  StagesAfterTheFirst(std::make_index_sequence<9>(), reelle, imaginaire, cosinesByStage, sinesByStage);
+  constexpr int kLaterStages = std::countr_zero(static_cast<unsigned>(kBlockSize)) - 1;
+  Stages(std::make_index_sequence<kLaterStages>(), reelle, imaginaire, cosinesByStage, sinesByStage);
 }
 
 // The block under the window into `signalFenetre`, then in bit-reversed order
