@@ -1,6 +1,7 @@
 // The sound-file reader on arbitrary bytes, as a file of its own: whatever the
 // bytes, it either refuses them with a RecordingError or gives samples.
 #include "platform/recording.h"
+#include "platform/sound_codecs.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string path = "/proc/self/fd/" + std::to_string(file);
   try {
-    const auto recording = tonvelle::Recording::Open(path, false);
+    const auto recording = tonvelle::Recording::Open(path, false, tonvelle::LinkedCodecs());
     std::uint8_t samples[1024];
     while (recording->Read(samples, sizeof samples) > 0) {
     }

@@ -35,12 +35,13 @@ private:
   int descriptor_ = -1;
 };
 
-// Reads from `descriptor` until `count` bytes are in or the input ends (a pipe
-// gives what it has at each read); how many came, or -1 with errno on a failure.
-inline ssize_t ReadUpTo(int descriptor, void* bytes, std::size_t count) {
+// Calls `readSome(filled)`, a read of the bytes after the first `filled`,
+// until `count` bytes are in or the input ends; how many came, or -1 with errno.
+template <typename ReadSome>
+ssize_t ReadUntilFull(std::size_t count, ReadSome readSome) {
   std::size_t filled = 0;
   while (filled < count) {
-    const ssize_t got = ::read(descriptor, static_cast<char*>(bytes) + filled, count - filled);
+    const ssize_t got = readSome(filled);
     if (got == 0) {
       break;
     }
@@ -50,6 +51,22 @@ inline ssize_t ReadUpTo(int descriptor, void* bytes, std::size_t count) {
     filled += static_cast<std::size_t>(std::max<ssize_t>(got, 0));
   }
   return static_cast<ssize_t>(filled);
+}
+
+// Reads from `descriptor` until `count` bytes are in or the input ends (a pipe
+// gives what it has at each read); how many came, or -1 with errno on a failure.
+inline ssize_t ReadUpTo(int descriptor, void* bytes, std::size_t count) {
+  return ReadUntilFull(count, [&](std::size_t filled) {
+    return ::read(descriptor, static_cast<char*>(bytes) + filled, count - filled);
+  });
+}
+
+// As ReadUpTo, from `offset` on, leaving the descriptor's own offset where it is.
+inline ssize_t ReadUpToAt(int descriptor, void* bytes, std::size_t count, off_t offset) {
+  return ReadUntilFull(count, [&](std::size_t filled) {
+    return ::pread(descriptor, static_cast<char*>(bytes) + filled, count - filled,
+                   offset + static_cast<off_t>(filled));
+  });
 }
 
 }  // namespace tonvelle

@@ -32,7 +32,7 @@ std::string ShorterThanOneBlock(const std::string& name, std::size_t samples) {
          " Hz, " + std::to_string(kBlockSize) + " needed)";
 }
 
-std::unique_ptr<Recording> Recording::Open(const std::string& path, bool raw) {
+std::unique_ptr<Recording> Recording::Open(const std::string& path, bool raw, const SoundCodecs& codecs) {
   if (path == "-") {
     FileDescriptor input(::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0));
     if (!input.IsOpen()) {
@@ -64,7 +64,7 @@ std::unique_ptr<Recording> Recording::Open(const std::string& path, bool raw) {
   if (raw) {
     return std::make_unique<RawReader>(std::move(file), path);
   }
-  return std::make_unique<SoundFileReader>(std::move(file), path);
+  return std::make_unique<SoundFileReader>(std::move(file), path, codecs);
 }
 
 }  // namespace tonvelle

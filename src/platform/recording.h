@@ -11,6 +11,8 @@
 
 namespace tonvelle {
 
+struct SoundCodecs;
+
 // A recording that cannot be opened or read; what() names it and says why,
 // as in "song.wav: not a sound file (unknown format)".
 class RecordingError : public std::runtime_error {
@@ -25,8 +27,9 @@ class Recording {
 public:
   virtual ~Recording() = default;
 
-  // Opens `path` ("-" is standard input, always raw). Throws RecordingError.
-  static std::unique_ptr<Recording> Open(const std::string& path, bool raw);
+  // Opens `path` ("-" is standard input, always raw), a sound file with the
+  // help of `codecs`. Throws RecordingError.
+  static std::unique_ptr<Recording> Open(const std::string& path, bool raw, const SoundCodecs& codecs);
 
   // Fills up to `count` samples and returns how many it gave; 0 only at the end.
   // Throws RecordingError when the recording turns out unreadable on the way.

@@ -2,13 +2,14 @@
 #include "platform/replay_source.h"
 
 #include "analysis/pitch_analysis.h"
+#include "platform/sound_codecs.h"
 
 namespace tonvelle {
 
 ReplaySource::ReplaySource(std::string path) : path_(std::move(path)) {}
 
 void ReplaySource::CheckPlayable(const std::string& path) {
-  const std::unique_ptr<Recording> recording = Recording::Open(path, false);
+  const std::unique_ptr<Recording> recording = Recording::Open(path, false, LinkedCodecs());
   SampleBlock block;
   std::size_t filled = 0;
   for (std::size_t got = 1; filled < block.size() && got > 0; filled += got) {
@@ -21,7 +22,7 @@ void ReplaySource::CheckPlayable(const std::string& path) {
 
 bool ReplaySource::Connect(std::string& reason) {
   try {
-    recording_ = Recording::Open(path_, false);
+    recording_ = Recording::Open(path_, false, LinkedCodecs());
   } catch (const RecordingError& error) {
     reason = error.what();
     return false;
@@ -44,7 +45,7 @@ bool ReplaySource::ReadLooping(std::uint8_t* samples, std::size_t count, std::st
       reason = ShorterThanOneBlock(path_, sinceStart_);
       return false;
     }
-    recording_ = Recording::Open(path_, false);
+    recording_ = Recording::Open(path_, false, LinkedCodecs());
     sinceStart_ = 0;
   }
   return true;

@@ -1,21 +1,13 @@
-// Streaming a sound file into the tuner's input format: libsndfile decodes it,
-// its channels are averaged, libsoxr brings it to 8000 Hz, and each sample x in
+// Streaming a sound file into the tuner's input format: it is decoded, its
+// channels are averaged, it is brought to 8000 Hz, and each sample x in
 // [-1, 1] becomes clamp(round(128 + 128·x), 0, 255).
 #include "platform/sound_file_reader.h"
 
 #include "analysis/pitch_analysis.h"
-
-#include <sndfile.h>
-#include <soxr.h>
+#include "platform/wav_decoder.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tonvelle {
 
@@ -35,125 +27,50 @@ std::uint8_t ToSample(double x) {
   return static_cast<std::uint8_t>(std::clamp(rounded, 0.0, 255.0));
 }
 
-// libsndfile's own words, as the middle of a sentence: "File contains data in
-// an unimplemented format." becomes "file contains data in an unimplemented format".
-std::string Reason(const char* message) {
-  std::string reason = message;
-  if (!reason.empty() && reason.back() == '.') {
-    reason.pop_back();
-  }
-  if (!reason.empty()) {
-    reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
-  }
-  return reason;
-}
-
-std::string OpenFailure(int code) {
-  const std::string reason = Reason(sf_error_number(code));
-  switch (code) {
-    case SF_ERR_UNRECOGNISED_FORMAT:
-      return "not a sound file (unknown format)";
-    case SF_ERR_UNSUPPORTED_ENCODING:
-      return "unsupported sound encoding (" + reason + ")";
-    case SF_ERR_MALFORMED_FILE:
-      return "corrupt sound file (" + reason + ")";
-    default:
-      return "unreadable sound file (" + reason + ")";
-  }
-}
-
-std::string ReadFailure(int error) { return "read error (" + std::string(std::strerror(error)) + ")"; }
-
 constexpr int kLowestRecordingRate = 1000;
 constexpr int kHighestRecordingRate = 768000;
 
-// libsndfile tells why a file could not be opened only through a process-wide
-// error, which another thread's open may overwrite: opens take turns.
-std::mutex openings;
-
 }  // namespace
 
-void SoundFileReader::FileCloser::operator()(sf_private_tag* file) const { sf_close(file); }
-void SoundFileReader::ResamplerDeleter::operator()(soxr* resampler) const { soxr_delete(resampler); }
-
-std::int64_t SoundFileReader::Length(void* reader) {
-  struct stat status {};
-  return ::fstat(static_cast<SoundFileReader*>(reader)->descriptor_.Get(), &status) == 0 ? status.st_size : -1;
-}
-
-std::int64_t SoundFileReader::Seek(std::int64_t offset, int whence, void* reader) {
-  return ::lseek(static_cast<SoundFileReader*>(reader)->descriptor_.Get(), offset, whence);
-}
-
-std::int64_t SoundFileReader::ReadBytes(void* bytes, std::int64_t count, void* reader) {
-  auto& self = *static_cast<SoundFileReader*>(reader);
-  const ssize_t got = ReadUpTo(self.descriptor_.Get(), bytes, static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
-  if (got < 0) {
-    if (self.readError_ == 0) {
-      self.readError_ = errno;
-    }
-    return 0;
-  }
-  return got;
-}
-
-std::int64_t SoundFileReader::Tell(void* reader) {
-  return ::lseek(static_cast<SoundFileReader*>(reader)->descriptor_.Get(), 0, SEEK_CUR);
-}
-
-SoundFileReader::SoundFileReader(FileDescriptor descriptor, std::string name)
+SoundFileReader::SoundFileReader(FileDescriptor descriptor, std::string name, const SoundCodecs& codecs)
     : descriptor_(std::move(descriptor)), name_(std::move(name)) {
-  SF_VIRTUAL_IO io{Length, Seek, ReadBytes, nullptr, Tell};
-  SF_INFO info{};
-  {
-    const std::lock_guard turn(openings);
-    file_.reset(sf_open_virtual(&io, SFM_READ, &info, this));
-    if (file_ == nullptr) {
-      const int code = sf_error(nullptr);
-      throw RecordingError(name_ + ": " + (readError_ != 0 ? ReadFailure(readError_) : OpenFailure(code)));
-    }
+  decoder_ = DecodePlainWav(descriptor_.Get(), name_);
+  if (decoder_ == nullptr) {
+    decoder_ = codecs.decode(descriptor_.Get(), name_);
   }
-  if (info.frames <= 0 || info.channels <= 0 || info.samplerate <= 0) {
+  const int rate = decoder_->Rate();
+  if (decoder_->Frames() <= 0 || decoder_->Channels() <= 0 || rate <= 0) {
     throw RecordingError(name_ + ": no sound in the file");
   }
-  channels_ = info.channels;
-  totalFrames_ = static_cast<double>(info.frames);
-  frames_.resize(kFramesPerRead * static_cast<std::size_t>(channels_));
+  channels_ = decoder_->Channels();
+  totalFrames_ = static_cast<double>(decoder_->Frames());
+  frames_ = std::make_unique_for_overwrite<double[]>(kFramesPerRead * static_cast<std::size_t>(channels_));
 
   // The resampling work stays in proportion to the file. Below the rates of
   // recordings, each frame would become thousands of samples (a header that
   // says 1 Hz turns 4 KB into an hour of sound); far above them, the
   // resampler's filter grows with the rate, seconds of work for a file that
   // could not make one block at 8000 Hz.
-  if (info.samplerate < kLowestRecordingRate) {
-    throw RecordingError(name_ + ": unsupported sample rate (" + std::to_string(info.samplerate) + " Hz, below " +
+  if (rate < kLowestRecordingRate) {
+    throw RecordingError(name_ + ": unsupported sample rate (" + std::to_string(rate) + " Hz, below " +
                          std::to_string(kLowestRecordingRate) + ")");
   }
-  const double samples = totalFrames_ * kSampleRate / info.samplerate;
-  if (info.samplerate > kHighestRecordingRate && samples < kBlockSize - 1) {
+  const double samples = totalFrames_ * kSampleRate / rate;
+  if (rate > kHighestRecordingRate && samples < kBlockSize - 1) {
     throw RecordingError(ShorterThanOneBlock(name_, static_cast<std::size_t>(std::lround(samples))));
   }
-  if (info.samplerate != kSampleRate) {
-    soxr_error_t error = nullptr;
-    const soxr_io_spec_t sampleTypes = soxr_io_spec(SOXR_FLOAT64_I, SOXR_FLOAT64_I);
-    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-    resampler_.reset(soxr_create(info.samplerate, kSampleRate, 1, &error, &sampleTypes, &quality, nullptr));
-    if (error != nullptr) {
-      throw RecordingError(name_ + ": cannot resample from " + std::to_string(info.samplerate) + " Hz (" + error + ")");
-    }
+  if (rate != kSampleRate) {
+    resampler_ = codecs.resample(rate, name_);
   }
-  decoder_ = std::jthread([this](std::stop_token stop) { Decode(stop); });
+  // A file of one piece is decoded on the spot, as it is asked for: a thread
+  // would cost more than the piece.
+  if (decoder_->Frames() > static_cast<std::int64_t>(kFramesPerRead)) {
+    decoding_ = std::jthread([this](std::stop_token stop) { Decode(stop); });
+  }
 }
 
 std::vector<double> SoundFileReader::ReadMono() {
-  const sf_count_t got = sf_readf_double(file_.get(), frames_.data(), kFramesPerRead);
-  if (readError_ != 0) {
-    throw RecordingError(name_ + ": " + ReadFailure(readError_));
-  }
-  if (got < static_cast<sf_count_t>(kFramesPerRead) && sf_error(file_.get()) != SF_ERR_NO_ERROR) {
-    throw RecordingError(name_ + ": corrupt sound file (" + Reason(sf_strerror(file_.get())) + ")");
-  }
-  std::vector<double> mono(static_cast<std::size_t>(std::max<sf_count_t>(got, 0)));
+  std::vector<double> mono(decoder_->ReadFrames(frames_.get(), kFramesPerRead));
   framesRead_ = framesRead_ + static_cast<double>(mono.size());
   // One and two channels, the usual ones, with the channel count known to the
   // compiler, which then runs the frames side by side; the same sums either way.
@@ -197,12 +114,20 @@ void SoundFileReader::Decode(const std::stop_token& stop) {
   decoded_.Close(failure);
 }
 
+bool SoundFileReader::NextPiece(std::vector<double>& piece) {
+  if (decoding_.joinable()) {
+    return decoded_.Pop(piece);
+  }
+  piece = ReadMono();
+  return !piece.empty();
+}
+
 bool SoundFileReader::Refill() {
   outputUsed_ = 0;
   outputLength_ = 0;
   while (outputLength_ == 0) {
     if (monoUsed_ == mono_.size() && !inputEnded_) {
-      inputEnded_ = !decoded_.Pop(mono_);
+      inputEnded_ = !NextPiece(mono_);
       if (inputEnded_) {
         mono_.clear();
       }
@@ -223,11 +148,8 @@ bool SoundFileReader::Refill() {
       }
       // Once the file has ended, a null input drains what the filter still holds.
       std::size_t consumed = 0;
-      const soxr_error_t error = soxr_process(resampler_.get(), inputEnded_ ? nullptr : fresh, mono_.size() - monoUsed_,
-                                              &consumed, resampled_.data(), kOutputPiece, &produced);
-      if (error != nullptr) {
-        throw RecordingError(name_ + ": resampling failed (" + error + ")");
-      }
+      produced = resampler_->Process(inputEnded_ ? nullptr : fresh, mono_.size() - monoUsed_, consumed,
+                                     resampled_.data(), kOutputPiece);
       monoUsed_ += consumed;
       flushed_ = inputEnded_ && produced == 0;
     }

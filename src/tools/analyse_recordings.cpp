@@ -46,7 +46,7 @@ FileOutcome AnalyseFile(const std::string& path, const AnalyseOptions& options, 
   FileOutcome outcome;
   outcome.name = path == "-" ? "standard input" : path;
   try {
-    const std::unique_ptr<Recording> recording = Recording::Open(path, options.raw);
+    const std::unique_ptr<Recording> recording = Recording::Open(path, options.raw, CodecsThroughModules());
     ReadAhead blocks(*recording);
     SampleBlock Echantillons{};
     const auto analysis = std::make_unique<PitchAnalysis>();

@@ -2,6 +2,7 @@
 // package installs it, TONVELLE_MODULE_DIRECTORY relative to the program.
 #include "tools/module_loader.h"
 
+#include "platform/recording.h"
 #include "tools/modules.h"
 
 #include <dlfcn.h>
@@ -59,7 +60,37 @@ Entry LoadLiveEntry(const char* entry) {
   return function;
 }
 
+// A codec's entry, loaded once for the whole run, whichever thread asks first.
+template <typename Entry>
+struct LoadedCodec {
+  LoadedCodec(const std::string& moduleName, const std::string& what, const char* entryName)
+      : entry(LoadEntry<Entry>(moduleName, what, entryName, reason)) {}
+  std::string reason;  // first: the loading writes it
+  Entry entry;
+};
+
+std::unique_ptr<SoundDecoder> DecodeThroughModule(int file, const std::string& name) {
+  static const LoadedCodec<DecodeEntry> sndfile(kSndfileModule, "sound file reader", kDecodeEntry);
+  if (sndfile.entry == nullptr) {
+    throw RecordingError(name + ": " + sndfile.reason);
+  }
+  return std::unique_ptr<SoundDecoder>(sndfile.entry(file, name));
+}
+
+std::unique_ptr<Resampler> ResampleThroughModule(int rate, const std::string& name) {
+  static const LoadedCodec<ResampleEntry> soxr(kSoxrModule, "resampler", kResampleEntry);
+  if (soxr.entry == nullptr) {
+    throw RecordingError(name + ": " + soxr.reason);
+  }
+  return std::unique_ptr<Resampler>(soxr.entry(rate, name));
+}
+
 }  // namespace
+
+const SoundCodecs& CodecsThroughModules() {
+  static constexpr SoundCodecs throughModules{DecodeThroughModule, ResampleThroughModule};
+  return throughModules;
+}
 
 bool DrawChartThroughModule(const std::vector<BlockResult>& blocks, const std::string& file,
                             const AnalyseOptions& options, std::string& reason) {

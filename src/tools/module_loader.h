@@ -1,8 +1,10 @@
 // The parts of tonvelle-analyse that only some runs need, each a module of its
-// own loaded on the way: the intonation chart (Qt) and the live input (the
-// sound server's client), so that a run that analyses a recording loads neither.
+// own loaded on the way: the intonation chart (Qt), the live input (the sound
+// server's client), and the codecs (libsndfile, libsoxr) of the sound files
+// that need them.
 #pragma once
 
+#include "platform/sound_codecs.h"
 #include "tools/block_report.h"
 #include "tools/options.h"
 
@@ -21,5 +23,9 @@ bool DrawChartThroughModule(const std::vector<BlockResult>& blocks, const std::s
 // input's module cannot be loaded.
 int AnalyseLiveThroughModule(const AnalyseOptions& options, int stopDescriptor);
 int ListDevicesThroughModule(int stopDescriptor);
+
+// The codecs, each loaded the first time a file needs it; a file that needs a
+// codec whose module cannot be loaded is unreadable, and says why.
+const SoundCodecs& CodecsThroughModules();
 
 }  // namespace tonvelle

@@ -2,6 +2,7 @@
 // functions it offers, with their types.
 #pragma once
 
+#include "platform/sound_codecs.h"
 #include "tools/block_report.h"
 #include "tools/options.h"
 
@@ -20,5 +21,15 @@ constexpr const char* kAnalyseLiveEntry = "TonvelleAnalyseLive";
 using AnalyseLiveEntry = int (*)(const AnalyseOptions& options, int stopDescriptor);
 constexpr const char* kListDevicesEntry = "TonvelleListDevices";
 using ListDevicesEntry = int (*)(int stopDescriptor);
+
+constexpr const char* kSndfileModule = "tonvelle-sndfile.so";
+constexpr const char* kDecodeEntry = "TonvelleDecodeWithLibsndfile";
+// As SoundCodecs::decode; the caller owns the decoder.
+using DecodeEntry = SoundDecoder* (*)(int file, const std::string& name);
+
+constexpr const char* kSoxrModule = "tonvelle-soxr.so";
+constexpr const char* kResampleEntry = "TonvelleResampleWithSoxr";
+// As SoundCodecs::resample; the caller owns the resampler.
+using ResampleEntry = Resampler* (*)(int rate, const std::string& name);
 
 }  // namespace tonvelle

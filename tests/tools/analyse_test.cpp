@@ -3,6 +3,7 @@
 #include "analysis/pitch_smoothing.h"
 #include "blocks.h"
 #include "platform/recording.h"
+#include "platform/sound_codecs.h"
 #include "support/run_program.h"
 #include "support/sound_files.h"
 #include "tools/block_report.h"
@@ -475,9 +476,10 @@ TEST_F(AnalyseTest, ADoubleDashEndsTheOptionsAndAFailedWriteEndsTheRunInOneLine)
   }
 }
 
-// The live input and the list of sources are a module of their own: without
-// it, both say so in one line, and recordings are analysed as ever.
-TEST_F(AnalyseTest, WithoutTheLiveModuleTheLiveRunsSaySo) {
+// The live input, the list of sources, libsndfile and libsoxr are modules of
+// their own: without them, what needs one says so in one line, and the rest
+// (raw input, a plain WAV at 8000 Hz) is analysed as ever.
+TEST_F(AnalyseTest, WithoutItsModulesTheRunsThatNeedThemSaySoAndTheOthersRunAsEver) {
   const std::string alone = directory.File("alone");
   std::filesystem::copy_file(kAnalyse, alone);
   std::filesystem::permissions(alone, std::filesystem::perms::owner_all);
@@ -487,11 +489,25 @@ TEST_F(AnalyseTest, WithoutTheLiveModuleTheLiveRunsSaySo) {
     EXPECT_EQ(unheard.err, "tonvelle-analyse: the live input's module tonvelle-live.so is not installed\n") << live[0];
     EXPECT_EQ(unheard.out, "") << live[0];
   }
+  const std::string flac = directory.File("a440.flac");
+  const std::string wav44 = directory.File("a440-44k.wav");
+  WriteToneFile(flac, {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 8000, 1, 0.2, 440});
+  WriteToneFile(wav44, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 0.2, 440});
+  const ProgramRun undecoded = RunProgram(alone, {"--format", "csv", flac, wav44});
+  EXPECT_EQ(undecoded.status, 1);
+  EXPECT_EQ(undecoded.err, "tonvelle-analyse: " + flac + ": the sound file reader's module tonvelle-sndfile.so is not installed\n" +
+                               "tonvelle-analyse: " + wav44 + ": the resampler's module tonvelle-soxr.so is not installed\n");
+
   const std::string silence = directory.File("silence.raw");
+  const std::string wav8 = directory.File("a440-8k.wav");
   WriteBytes(silence, std::vector<std::uint8_t>(1024, 128));
-  const ProgramRun expected = RunProgram(kAnalyse, {"--raw", "--format", "csv", silence});
-  ASSERT_EQ(expected.status, 0) << expected.err;
-  EXPECT_EQ(RunProgram(alone, {"--raw", "--format", "csv", silence}).out, expected.out);
+  WriteToneFile(wav8, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 2, 0.2, 440});
+  for (const std::vector<std::string>& run :
+       {std::vector<std::string>{"--raw", "--format", "csv", silence}, {"--format", "csv", wav8}}) {
+    const ProgramRun expected = RunProgram(kAnalyse, run);
+    ASSERT_EQ(expected.status, 0) << expected.err;
+    EXPECT_EQ(RunProgram(alone, run).out, expected.out) << run.back();
+  }
 }
 
 // A tone, silence, another tone, silence: the SVG chart, parsed, has a point
@@ -604,7 +620,7 @@ TEST(Recording, FloatSamplesRoundHalfAwayFromZeroWithinTheByteAndNaNIsSilence) {
   sf_writef_float(file, values.data(), static_cast<sf_count_t>(values.size()));
   sf_close(file);
 
-  const std::unique_ptr<Recording> recording = Recording::Open(path, false);
+  const std::unique_ptr<Recording> recording = Recording::Open(path, false, LinkedCodecs());
   std::vector<std::uint8_t> samples(kBlockSize);
   ASSERT_EQ(recording->Read(samples.data(), samples.size()), samples.size());
   for (std::size_t i = 0; i < cases.size(); ++i) {

@@ -1,0 +1,236 @@
+// A WAV file is a RIFF file of chunks: "fmt " tells the encoding, the channels
+// and the rate, "data" holds the frames. Only what is plain is taken here, and
+// anything else is left to libsndfile, which then reads the file as it always
+// has: a chunk that overruns the file, one of odd size before the sound, the
+// sound before its format or two formats, an encoding other than the six below.
+#include "platform/wav_decoder.h"
+
+#include "platform/file_descriptor.h"
+#include "platform/recording.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <sys/stat.h>
+#include <vector>
+
+namespace tonvelle {
+
+namespace {
+
+enum class Encoding { kUnsigned8, kSigned16, kSigned24, kSigned32, kFloat32, kFloat64 };
+
+constexpr unsigned kPcmTag = 1;
+constexpr unsigned kFloatTag = 3;
+constexpr unsigned kExtensibleTag = 0xFFFE;
+// The GUID of an extensible format is its tag followed by these bytes.
+constexpr std::array<unsigned char, 14> kFormatGuidTail = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                                            0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+// libsndfile's own bound.
+constexpr unsigned kMostChannels = 1024;
+// Past this many chunks before the sound, the file is no plain one.
+constexpr int kMostChunks = 64;
+
+std::uint32_t Little16(const unsigned char* bytes) { return bytes[0] | bytes[1] << 8; }
+std::uint32_t Little32(const unsigned char* bytes) {
+  return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+bool ReadWhole(int file, std::int64_t offset, void* bytes, std::size_t count) {
+  return ReadUpToAt(file, bytes, count, static_cast<off_t>(offset)) == static_cast<ssize_t>(count);
+}
+
+std::optional<Encoding> EncodingOf(unsigned tag, unsigned bits) {
+  if (tag == kPcmTag) {
+    switch (bits) {
+      case 8:
+        return Encoding::kUnsigned8;
+      case 16:
+        return Encoding::kSigned16;
+      case 24:
+        return Encoding::kSigned24;
+      case 32:
+        return Encoding::kSigned32;
+      default:
+        return std::nullopt;
+    }
+  }
+  if (tag == kFloatTag) {
+    if (bits == 32) {
+      return Encoding::kFloat32;
+    }
+    if (bits == 64) {
+      return Encoding::kFloat64;
+    }
+  }
+  return std::nullopt;
+}
+
+struct WavLayout {
+  Encoding encoding{};
+  int channels = 0;
+  int rate = 0;
+  std::size_t frameBytes = 0;
+  std::int64_t soundStart = 0;
+  std::int64_t frames = 0;
+};
+
+// The format of a "fmt " chunk of `size` bytes at `offset`, if it is plain.
+std::optional<WavLayout> ReadFormat(int file, std::int64_t offset, std::uint32_t size) {
+  std::array<unsigned char, 40> format{};
+  if (size < 16 || !ReadWhole(file, offset, format.data(), std::min<std::size_t>(size, format.size()))) {
+    return std::nullopt;
+  }
+  unsigned tag = Little16(&format[0]);
+  const unsigned channels = Little16(&format[2]);
+  const std::uint32_t rate = Little32(&format[4]);
+  const unsigned frameBytes = Little16(&format[12]);
+  const unsigned bits = Little16(&format[14]);
+  if (tag == kExtensibleTag) {
+    const bool plainExtension = size >= 40 && Little16(&format[18]) == bits &&
+                                std::equal(kFormatGuidTail.begin(), kFormatGuidTail.end(), &format[26]);
+    if (!plainExtension) {
+      return std::nullopt;
+    }
+    tag = Little16(&format[24]);
+  }
+  const std::optional<Encoding> encoding = EncodingOf(tag, bits);
+  if (!encoding || channels == 0 || channels > kMostChannels || rate == 0 || rate > INT32_MAX ||
+      frameBytes != channels * bits / 8) {
+    return std::nullopt;
+  }
+  return WavLayout{*encoding, static_cast<int>(channels), static_cast<int>(rate), frameBytes};
+}
+
+// Walks the chunks to the sound; the layout when all is plain.
+std::optional<WavLayout> ReadLayout(int file) {
+  struct stat status {};
+  std::array<unsigned char, 12> riff{};
+  if (::fstat(file, &status) != 0 || !ReadWhole(file, 0, riff.data(), riff.size()) ||
+      std::memcmp(&riff[0], "RIFF", 4) != 0 || std::memcmp(&riff[8], "WAVE", 4) != 0) {
+    return std::nullopt;
+  }
+  std::optional<WavLayout> layout;
+  std::int64_t offset = static_cast<std::int64_t>(riff.size());
+  for (int chunk = 0; chunk < kMostChunks; ++chunk) {
+    std::array<unsigned char, 8> header{};
+    if (!ReadWhole(file, offset, header.data(), header.size())) {
+      return std::nullopt;
+    }
+    const std::uint32_t size = Little32(&header[4]);
+    const std::int64_t body = offset + static_cast<std::int64_t>(header.size());
+    if (body + size > status.st_size) {
+      return std::nullopt;
+    }
+    if (std::memcmp(&header[0], "fmt ", 4) == 0) {
+      if (layout) {
+        return std::nullopt;
+      }
+      layout = ReadFormat(file, body, size);
+      if (!layout) {
+        return std::nullopt;
+      }
+    } else if (std::memcmp(&header[0], "data", 4) == 0) {
+      if (!layout || size < layout->frameBytes) {
+        return std::nullopt;
+      }
+      layout->soundStart = body;
+      layout->frames = size / layout->frameBytes;
+      return layout;
+    }
+    if (size % 2 != 0) {
+      return std::nullopt;
+    }
+    offset = body + size;
+  }
+  return std::nullopt;
+}
+
+// Each value as libsndfile gives it: an integer over 2^(bits − 1), exactly,
+// and 8-bit samples unsigned around 128.
+void Convert(Encoding encoding, const unsigned char* bytes, std::size_t values, double* out) {
+  switch (encoding) {
+    case Encoding::kUnsigned8:
+      for (std::size_t i = 0; i < values; ++i) {
+        out[i] = (static_cast<int>(bytes[i]) - 128) * (1.0 / 0x80);
+      }
+      break;
+    case Encoding::kSigned16:
+      for (std::size_t i = 0; i < values; ++i) {
+        out[i] = static_cast<std::int16_t>(Little16(bytes + 2 * i)) * (1.0 / 0x8000);
+      }
+      break;
+    case Encoding::kSigned24:
+      for (std::size_t i = 0; i < values; ++i) {
+        const unsigned char* value = bytes + 3 * i;
+        const std::uint32_t high = value[0] << 8 | value[1] << 16 | static_cast<std::uint32_t>(value[2]) << 24;
+        out[i] = static_cast<std::int32_t>(high) * (1.0 / 0x80000000);
+      }
+      break;
+    case Encoding::kSigned32:
+      for (std::size_t i = 0; i < values; ++i) {
+        out[i] = static_cast<std::int32_t>(Little32(bytes + 4 * i)) * (1.0 / 0x80000000);
+      }
+      break;
+    case Encoding::kFloat32:
+      for (std::size_t i = 0; i < values; ++i) {
+        out[i] = std::bit_cast<float>(Little32(bytes + 4 * i));
+      }
+      break;
+    case Encoding::kFloat64:
+      for (std::size_t i = 0; i < values; ++i) {
+        const std::uint64_t bits = Little32(bytes + 8 * i) | static_cast<std::uint64_t>(Little32(bytes + 8 * i + 4)) << 32;
+        out[i] = std::bit_cast<double>(bits);
+      }
+      break;
+  }
+}
+
+class WavDecoder : public SoundDecoder {
+public:
+  WavDecoder(int file, std::string name, const WavLayout& layout)
+      : file_(file), name_(std::move(name)), layout_(layout) {}
+
+  int Channels() const override { return layout_.channels; }
+  int Rate() const override { return layout_.rate; }
+  std::int64_t Frames() const override { return layout_.frames; }
+
+  std::size_t ReadFrames(double* interleaved, std::size_t frames) override {
+    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(
+        static_cast<std::int64_t>(frames), layout_.frames - framesRead_));
+    bytes_.resize(wanted * layout_.frameBytes);
+    const ssize_t got =
+        ReadUpToAt(file_, bytes_.data(), bytes_.size(),
+                   static_cast<off_t>(layout_.soundStart + framesRead_ * static_cast<std::int64_t>(layout_.frameBytes)));
+    if (got < 0) {
+      throw RecordingError(name_ + ": read error (" + std::strerror(errno) + ")");
+    }
+    // A file cut short while it is read ends where it ends, whole frames only.
+    const std::size_t whole = static_cast<std::size_t>(got) / layout_.frameBytes;
+    Convert(layout_.encoding, bytes_.data(), whole * static_cast<std::size_t>(layout_.channels), interleaved);
+    framesRead_ += static_cast<std::int64_t>(whole);
+    return whole;
+  }
+
+private:
+  int file_;
+  std::string name_;
+  WavLayout layout_;
+  std::int64_t framesRead_ = 0;
+  std::vector<unsigned char> bytes_;
+};
+
+}  // namespace
+
+std::unique_ptr<SoundDecoder> DecodePlainWav(int file, const std::string& name) {
+  const std::optional<WavLayout> layout = ReadLayout(file);
+  if (!layout) {
+    return nullptr;
+  }
+  return std::make_unique<WavDecoder>(file, name, *layout);
+}
+
+}  // namespace tonvelle
