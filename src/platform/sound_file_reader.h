@@ -2,10 +2,10 @@
 // resampled to 8000 Hz and made into unsigned 8-bit samples, streamed in
 // fixed-size pieces. A plain WAV is decoded here, any other file by the
 // program's decoder (libsndfile), and a rate other than 8000 Hz goes through its
-// resampler (libsoxr at high quality). The file is decoded and mixed down on a
-// thread of its own, a few pieces ahead of the resampling, so that a format slow
-// to decode (FLAC) and the resampler run side by side; it is a regular file,
-// whose reads always return.
+// resampler (libsoxr at high quality). A file of more than one piece is decoded
+// and mixed down on a thread of its own, a few pieces ahead of the resampling,
+// so that a format slow to decode (FLAC) and the resampler run side by side; it
+// is a regular file, whose reads always return.
 #pragma once
 
 #include "platform/file_descriptor.h"

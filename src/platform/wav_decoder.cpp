@@ -1,8 +1,7 @@
 // A WAV file is a RIFF file of chunks: "fmt " tells the encoding, the channels
-// and the rate, "data" holds the frames. Only what is plain is taken here, and
-// anything else is left to libsndfile, which then reads the file as it always
-// has: a chunk that overruns the file, one of odd size before the sound, the
-// sound before its format or two formats, an encoding other than the six below.
+// and the rate, "data" holds the frames. Only what is plain is taken here
+// (ReadLayout), and anything else is left to libsndfile, which then reads the
+// file as it always has.
 #include "platform/wav_decoder.h"
 
 #include "platform/file_descriptor.h"
@@ -31,8 +30,9 @@ constexpr std::array<unsigned char, 14> kFormatGuidTail = {0x00, 0x00, 0x00, 0x0
                                                             0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 // libsndfile's own bound.
 constexpr unsigned kMostChannels = 1024;
-// Past this many chunks before the sound, the file is no plain one.
-constexpr int kMostChunks = 64;
+// libsndfile keeps the chunks before the sound in a buffer of 100 KB at most;
+// a plain WAV's sound starts well within it.
+constexpr std::int64_t kLongestHeader = 32 * 1024;
 
 std::uint32_t Little16(const unsigned char* bytes) { return bytes[0] | bytes[1] << 8; }
 std::uint32_t Little32(const unsigned char* bytes) {
@@ -105,46 +105,63 @@ std::optional<WavLayout> ReadFormat(int file, std::int64_t offset, std::uint32_t
   return WavLayout{*encoding, static_cast<int>(channels), static_cast<int>(rate), frameBytes};
 }
 
-// Walks the chunks to the sound; the layout when all is plain.
+bool IsChunk(const std::array<unsigned char, 8>& header, const char* id) { return std::memcmp(&header[0], id, 4) == 0; }
+
+// The sound of a WavPack or an Ogg stream inside a WAV, which libsndfile refuses.
+bool IsPacked(int file, std::int64_t soundStart, std::uint32_t size) {
+  std::array<unsigned char, 4> first{};
+  return size >= first.size() && ReadWhole(file, soundStart, first.data(), first.size()) &&
+         (std::memcmp(first.data(), "wvpk", 4) == 0 || std::memcmp(first.data(), "OggS", 4) == 0);
+}
+
+// Walks the chunks to the sound; the layout when all is plain. A plain WAV
+// holds these chunks and nothing else: its format, once; a "fact" of at least
+// its 4 bytes of frame count; a "PEAK" after the format, of the size its
+// channels make; and last its sound, which ends the file, as the RIFF size
+// says. libsndfile acts on many other chunks, and reads on after the sound,
+// where another chunk may change what it reads; with these alone, it reads the
+// file as it is read here.
 std::optional<WavLayout> ReadLayout(int file) {
   struct stat status {};
   std::array<unsigned char, 12> riff{};
   if (::fstat(file, &status) != 0 || !ReadWhole(file, 0, riff.data(), riff.size()) ||
-      std::memcmp(&riff[0], "RIFF", 4) != 0 || std::memcmp(&riff[8], "WAVE", 4) != 0) {
+      std::memcmp(&riff[0], "RIFF", 4) != 0 || std::memcmp(&riff[8], "WAVE", 4) != 0 ||
+      Little32(&riff[4]) + std::int64_t{8} != status.st_size) {
     return std::nullopt;
   }
   std::optional<WavLayout> layout;
-  std::int64_t offset = static_cast<std::int64_t>(riff.size());
-  for (int chunk = 0; chunk < kMostChunks; ++chunk) {
+  for (std::int64_t offset = riff.size(); offset <= kLongestHeader;) {
     std::array<unsigned char, 8> header{};
     if (!ReadWhole(file, offset, header.data(), header.size())) {
       return std::nullopt;
     }
     const std::uint32_t size = Little32(&header[4]);
     const std::int64_t body = offset + static_cast<std::int64_t>(header.size());
-    if (body + size > status.st_size) {
+    const std::int64_t end = body + size;
+    if (end > status.st_size) {
       return std::nullopt;
     }
-    if (std::memcmp(&header[0], "fmt ", 4) == 0) {
-      if (layout) {
-        return std::nullopt;
-      }
-      layout = ReadFormat(file, body, size);
-      if (!layout) {
-        return std::nullopt;
-      }
-    } else if (std::memcmp(&header[0], "data", 4) == 0) {
-      if (!layout || size < layout->frameBytes) {
+    if (IsChunk(header, "data")) {
+      const bool endsTheFile = end + size % 2 == status.st_size || end == status.st_size;
+      if (!layout || size < layout->frameBytes || !endsTheFile || IsPacked(file, body, size)) {
         return std::nullopt;
       }
       layout->soundStart = body;
       layout->frames = size / layout->frameBytes;
       return layout;
     }
-    if (size % 2 != 0) {
+    const bool plain = (IsChunk(header, "fmt ") && !layout) || (IsChunk(header, "fact") && size >= 4) ||
+                       (IsChunk(header, "PEAK") && layout && size == 8 + 8 * static_cast<std::uint32_t>(layout->channels));
+    if (!plain || size % 2 != 0) {
       return std::nullopt;
     }
-    offset = body + size;
+    if (IsChunk(header, "fmt ")) {
+      layout = ReadFormat(file, body, size);
+      if (!layout) {
+        return std::nullopt;
+      }
+    }
+    offset = end;
   }
   return std::nullopt;
 }

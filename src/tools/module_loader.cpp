@@ -32,7 +32,8 @@ std::vector<std::filesystem::path> ModulePlaces(const std::string& moduleName) {
 template <typename Entry>
 Entry LoadEntry(const std::string& moduleName, const std::string& what, const char* entry, std::string& reason) {
   for (const std::filesystem::path& place : ModulePlaces(moduleName)) {
-    if (!std::filesystem::exists(place)) {
+    std::error_code missing;
+    if (!std::filesystem::exists(place, missing)) {
       continue;
     }
     void* module = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -69,20 +70,24 @@ struct LoadedCodec {
   Entry entry;
 };
 
+// What the codec `codec` makes for the file `name`; a file it cannot be loaded
+// for is unreadable, and says why.
+template <typename Made, typename Entry, typename Argument>
+std::unique_ptr<Made> ThroughModule(const LoadedCodec<Entry>& codec, Argument argument, const std::string& name) {
+  if (codec.entry == nullptr) {
+    throw RecordingError(name + ": " + codec.reason);
+  }
+  return std::unique_ptr<Made>(codec.entry(argument, name));
+}
+
 std::unique_ptr<SoundDecoder> DecodeThroughModule(int file, const std::string& name) {
   static const LoadedCodec<DecodeEntry> sndfile(kSndfileModule, "sound file reader", kDecodeEntry);
-  if (sndfile.entry == nullptr) {
-    throw RecordingError(name + ": " + sndfile.reason);
-  }
-  return std::unique_ptr<SoundDecoder>(sndfile.entry(file, name));
+  return ThroughModule<SoundDecoder>(sndfile, file, name);
 }
 
 std::unique_ptr<Resampler> ResampleThroughModule(int rate, const std::string& name) {
   static const LoadedCodec<ResampleEntry> soxr(kSoxrModule, "resampler", kResampleEntry);
-  if (soxr.entry == nullptr) {
-    throw RecordingError(name + ": " + soxr.reason);
-  }
-  return std::unique_ptr<Resampler>(soxr.entry(rate, name));
+  return ThroughModule<Resampler>(soxr, rate, name);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include <sndfile.h>
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
@@ -119,47 +119,67 @@ Bytes Riff(const std::vector<Bytes>& chunks, const char* kind = "RIFF") {
 
 const Bytes kSound = {0x00, 0x80, 0xFF, 0x7F, 0x01, 0x00, 0x34, 0x12};
 const Bytes kPcm16 = Format(1, 1, 16, 2);
+const Bytes kData = Chunk("data", kSound);
+const Bytes kFact = Chunk("fact", {4, 0, 0, 0});
+// Version 1, a time, and one channel's peak and where it is.
+const Bytes kPeak = Chunk("PEAK", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 3, 0, 0, 0});
 
-// Other chunks around the sound, of even size, and a last frame cut short:
-// the frames before it, as libsndfile reads them.
-TEST(WavDecoder, SkipsOtherChunksAndAPartialLastFrameAsLibsndfileDoes) {
-  TemporaryDirectory directory;
-  const std::string path = directory.File("chunks.wav");
-  const Bytes list = Chunk("LIST", {'I', 'N', 'F', 'O'});
-  WriteBytes(path, Riff({list, kPcm16, Chunk("JUNK", Bytes(10, 0)), Chunk("data", Bytes(kSound.begin(), kSound.end() - 1)),
-                         list}));
-  ExpectTheSameAsLibsndfile(path);
-}
-
-TEST(WavDecoder, LeavesEveryWavItCannotBeSureOfToLibsndfile) {
-  const Bytes data = Chunk("data", kSound);
-  Bytes cutShort = Riff({kPcm16, Chunk("data", kSound, 100)});
+// Each file either is taken, and then gives libsndfile's frames to the bit, or
+// is left to libsndfile as it was.
+TEST(WavDecoder, TakesOnlyThePlainChunksAndLeavesEveryOtherWavToLibsndfile) {
+  const Bytes oddSound(kSound.begin(), kSound.end() - 1);
+  Bytes oddSoundPadded = oddSound;
+  oddSoundPadded.push_back(0);
+  Bytes riffTooLong = Riff({kPcm16, kData});
+  riffTooLong[4] += 2;
   Bytes extensible20Of24 = {0xFE, 0xFF, 1, 0};
   Append32(extensible20Of24, 8000);
   Append32(extensible20Of24, 24000);
   extensible20Of24.insert(extensible20Of24.end(), {3, 0, 24, 0, 22, 0, 20, 0, 4, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0x10, 0,
                                                    0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71});
-  const std::vector<std::pair<const char*, Bytes>> cases = {
-      {"big-endian", Riff({kPcm16, data}, "RIFX")},
-      {"12 bits in 16", Riff({Format(1, 1, 12, 2), data})},
-      {"mu-law", Riff({Format(7, 1, 8, 1), data})},
-      {"frame size that is not the channels' bytes", Riff({Format(1, 2, 16, 2), data})},
-      {"no channel", Riff({Format(1, 0, 16, 0), data})},
-      {"the sound before its format", Riff({data, kPcm16})},
-      {"two formats", Riff({kPcm16, kPcm16, data})},
-      {"no sound", Riff({kPcm16})},
-      {"an odd chunk before the sound", Riff({kPcm16, Chunk("LIST", {'I'}), data})},
-      {"the sound cut short", cutShort},
-      {"20 valid bits of 24", Riff({Chunk("fmt ", extensible20Of24), data})},
-      {"no RIFF at all", Bytes(64, 0)},
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    bool taken;
+  };
+  const std::vector<Case> cases = {
+      {"a fact and a PEAK before the sound", Riff({kFact, kPcm16, kPeak, kData}), true},
+      {"a last frame cut short, with its pad byte", Riff({kPcm16, Chunk("data", oddSoundPadded, 7)}), true},
+      {"a last frame cut short, at the very end", Riff({kPcm16, Chunk("data", oddSound)}), true},
+      {"big-endian", Riff({kPcm16, kData}, "RIFX"), false},
+      {"12 bits in 16", Riff({Format(1, 1, 12, 2), kData}), false},
+      {"mu-law", Riff({Format(7, 1, 8, 1), kData}), false},
+      {"a frame size that is not the channels' bytes", Riff({Format(1, 2, 16, 2), kData}), false},
+      {"no channel", Riff({Format(1, 0, 16, 0), kData}), false},
+      {"20 valid bits of 24", Riff({Chunk("fmt ", extensible20Of24), kData}), false},
+      {"the sound before its format", Riff({kData, kPcm16}), false},
+      {"two formats", Riff({kPcm16, kPcm16, kData}), false},
+      {"no sound", Riff({kPcm16}), false},
+      {"a LIST before the sound", Riff({kPcm16, Chunk("LIST", {'I', 'N', 'F', 'O'}), kData}), false},
+      {"a chunk of no name", Riff({kPcm16, Chunk("\0\0\0\0", Bytes(4, 0)), kData}), false},
+      {"a PEAK before the format", Riff({kPeak, kPcm16, kData}), false},
+      {"a PEAK of the wrong size", Riff({kPcm16, Chunk("PEAK", Bytes(8, 0)), kData}), false},
+      {"a fact of no bytes", Riff({kPcm16, Chunk("fact", {}), kData}), false},
+      {"a RIFF after the sound", Riff({kPcm16, kData, Chunk("RIFF", Bytes(4, 0))}), false},
+      {"a second sound after the first", Riff({kPcm16, kData, kData}), false},
+      {"WavPack inside", Riff({kPcm16, Chunk("data", {'w', 'v', 'p', 'k', 0, 0})}), false},
+      {"the sound cut short", Riff({kPcm16, Chunk("data", kSound, 100)}), false},
+      {"a RIFF size that is not the file's", riffTooLong, false},
+      {"the sound past the first 32 KiB", Riff({kPcm16, Chunk("fact", Bytes(40000, 0)), kData}), false},
+      {"no RIFF at all", Bytes(64, 0), false},
   };
   TemporaryDirectory directory;
-  for (const auto& [what, bytes] : cases) {
-    const std::string path = directory.File("other.wav");
-    WriteBytes(path, bytes);
+  for (const Case& wav : cases) {
+    SCOPED_TRACE(wav.what);
+    const std::string path = directory.File("crafted.wav");
+    WriteBytes(path, wav.bytes);
+    if (wav.taken) {
+      ExpectTheSameAsLibsndfile(path);
+      continue;
+    }
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    EXPECT_EQ(DecodePlainWav(file.Get(), path), nullptr) << what;
-    EXPECT_EQ(::lseek(file.Get(), 0, SEEK_CUR), 0) << what << ": left at its start";
+    EXPECT_EQ(DecodePlainWav(file.Get(), path), nullptr);
+    EXPECT_EQ(::lseek(file.Get(), 0, SEEK_CUR), 0) << "left at its start";
   }
 }
 
