@@ -107,10 +107,12 @@ std::optional<WavLayout> ReadFormat(int file, std::int64_t offset, std::uint32_t
 
 bool IsChunk(const std::array<unsigned char, 8>& header, const char* id) { return std::memcmp(&header[0], id, 4) == 0; }
 
-// The sound of a WavPack or an Ogg stream inside a WAV, which libsndfile refuses.
-bool IsPacked(int file, std::int64_t soundStart, std::uint32_t size) {
+// The sound of a WavPack or an Ogg stream inside a WAV, which libsndfile
+// refuses: it looks at the first 4 bytes of the `rest` of the file from the
+// sound's start, a pad byte after the sound included.
+bool IsPacked(int file, std::int64_t soundStart, std::int64_t rest) {
   std::array<unsigned char, 4> first{};
-  return size >= first.size() && ReadWhole(file, soundStart, first.data(), first.size()) &&
+  return rest >= static_cast<std::int64_t>(first.size()) && ReadWhole(file, soundStart, first.data(), first.size()) &&
          (std::memcmp(first.data(), "wvpk", 4) == 0 || std::memcmp(first.data(), "OggS", 4) == 0);
 }
 
@@ -143,7 +145,7 @@ std::optional<WavLayout> ReadLayout(int file) {
     }
     if (IsChunk(header, "data")) {
       const bool endsTheFile = end + size % 2 == status.st_size || end == status.st_size;
-      if (!layout || size < layout->frameBytes || !endsTheFile || IsPacked(file, body, size)) {
+      if (!layout || size < layout->frameBytes || !endsTheFile || IsPacked(file, body, status.st_size - body)) {
         return std::nullopt;
       }
       layout->soundStart = body;

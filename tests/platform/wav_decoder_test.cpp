@@ -163,6 +163,8 @@ TEST(WavDecoder, TakesOnlyThePlainChunksAndLeavesEveryOtherWavToLibsndfile) {
       {"a RIFF after the sound", Riff({kPcm16, kData, Chunk("RIFF", Bytes(4, 0))}), false},
       {"a second sound after the first", Riff({kPcm16, kData, kData}), false},
       {"WavPack inside", Riff({kPcm16, Chunk("data", {'w', 'v', 'p', 'k', 0, 0})}), false},
+      {"WavPack's mark in three bytes and the pad", Riff({Format(1, 1, 8, 1), Chunk("data", {'w', 'v', 'p', 'k'}, 3)}),
+       false},
       {"the sound cut short", Riff({kPcm16, Chunk("data", kSound, 100)}), false},
       {"a RIFF size that is not the file's", riffTooLong, false},
       {"the sound past the first 32 KiB", Riff({kPcm16, Chunk("fact", Bytes(40000, 0)), kData}), false},
