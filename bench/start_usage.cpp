@@ -15,8 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -27,16 +25,12 @@ using namespace tonvelle::test;
 double CpuOf(const std::string& program, const std::vector<std::string>& arguments, int runs) {
   double cpu = 0;
   for (int run = 0; run < runs; ++run) {
-    const pid_t child = Spawn(program, arguments, "/dev/null", "/dev/null");
-    int status = 0;
-    rusage usage{};
-    ::wait4(child, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const EndedProgram ended = WaitForEnd(Spawn(program, arguments, "/dev/null", "/dev/null"));
+    if (ended.status != 0) {
       std::fprintf(stderr, "start_usage: %s failed\n", program.c_str());
       std::exit(1);
     }
-    cpu += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    cpu += ended.cpuSeconds;
   }
   return cpu;
 }

@@ -14,8 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 namespace {
 
@@ -23,9 +21,7 @@ using namespace tonvelle::test;
 
 struct Usage {
   double wall = 0;
-  double cpu = 0;
-  double peakMegabytes = 0;
-  int status = -1;
+  EndedProgram account;
 };
 
 Usage RunTuner(const std::string& tone, const std::string& view, long long blocks, const TemporaryDirectory& directory) {
@@ -34,14 +30,8 @@ Usage RunTuner(const std::string& tone, const std::string& view, long long block
                             {"--input", tone, "--view", view, "--screenshot", directory.File("window.png"),
                              "--blocks", std::to_string(blocks)},
                             directory.File("out"), directory.File("err"));
-  // wait4 hands over the whole account at the end, exactly, with nothing sampled.
-  int status = 0;
-  rusage usage{};
-  ::wait4(tuner, &status, 0, &usage);
-  const auto secondsOf = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
-  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
-          secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime), static_cast<double>(usage.ru_maxrss) / 1024,
-          WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+  const EndedProgram account = WaitForEnd(tuner);
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), account};
 }
 
 }  // namespace
@@ -59,10 +49,11 @@ int main(int argc, char** argv) {
   const Usage start = RunTuner(tone, view, 1, directory);
   std::printf("blocks shown:   %lld in %.2f s (%.2f a second; 7.81 arrive a second)\n", blocks, run.wall,
               blocks / run.wall);
-  std::printf("CPU:            %.2f s, %.2f %% of one core\n", run.cpu, 100 * run.cpu / run.wall);
+  const double cpu = run.account.cpuSeconds;
+  std::printf("CPU:            %.2f s, %.2f %% of one core\n", cpu, 100 * cpu / run.wall);
   std::printf("after the start: %.2f %% of one core (the start, one block and the picture: %.3f s of CPU)\n",
-              100 * (run.cpu - start.cpu) / (run.wall - start.wall), start.cpu);
-  std::printf("peak memory:    %.1f MB\n", run.peakMegabytes);
-  std::printf("exit status:    %d\n", run.status);
-  return run.status == 0 && start.status == 0 ? 0 : 1;
+              100 * (cpu - start.account.cpuSeconds) / (run.wall - start.wall), start.account.cpuSeconds);
+  std::printf("peak memory:    %.1f MB\n", run.account.peakMegabytes);
+  std::printf("exit status:    %d\n", run.account.status);
+  return run.account.status == 0 && start.account.status == 0 ? 0 : 1;
 }

@@ -42,9 +42,7 @@ SoundFileReader::SoundFileReader(FileDescriptor descriptor, std::string name, co
   if (decoder_->Frames() <= 0 || decoder_->Channels() <= 0 || rate <= 0) {
     throw RecordingError(name_ + ": no sound in the file");
   }
-  channels_ = decoder_->Channels();
-  totalFrames_ = static_cast<double>(decoder_->Frames());
-  frames_ = std::make_unique_for_overwrite<double[]>(kFramesPerRead * static_cast<std::size_t>(channels_));
+  frames_ = std::make_unique_for_overwrite<double[]>(kFramesPerRead * static_cast<std::size_t>(decoder_->Channels()));
 
   // The resampling work stays in proportion to the file. Below the rates of
   // recordings, each frame would become thousands of samples (a header that
@@ -55,7 +53,7 @@ SoundFileReader::SoundFileReader(FileDescriptor descriptor, std::string name, co
     throw RecordingError(name_ + ": unsupported sample rate (" + std::to_string(rate) + " Hz, below " +
                          std::to_string(kLowestRecordingRate) + ")");
   }
-  const double samples = totalFrames_ * kSampleRate / rate;
+  const double samples = static_cast<double>(decoder_->Frames()) * kSampleRate / rate;
   if (rate > kHighestRecordingRate && samples < kBlockSize - 1) {
     throw RecordingError(ShorterThanOneBlock(name_, static_cast<std::size_t>(std::lround(samples))));
   }
@@ -74,7 +72,7 @@ std::vector<double> SoundFileReader::ReadMono() {
   framesRead_ = framesRead_ + static_cast<double>(mono.size());
   // One and two channels, the usual ones, with the channel count known to the
   // compiler, which then runs the frames side by side; the same sums either way.
-  switch (channels_) {
+  switch (decoder_->Channels()) {
     case 1:
       MixDown<1>(mono);
       break;
@@ -90,7 +88,7 @@ std::vector<double> SoundFileReader::ReadMono() {
 
 template <int KnownChannels>
 void SoundFileReader::MixDown(std::vector<double>& mono) const {
-  const std::size_t channels = KnownChannels > 0 ? KnownChannels : static_cast<std::size_t>(channels_);
+  const std::size_t channels = KnownChannels > 0 ? KnownChannels : static_cast<std::size_t>(decoder_->Channels());
   for (std::size_t frame = 0; frame < mono.size(); ++frame) {
     double sum = 0;
     for (std::size_t channel = 0; channel < channels; ++channel) {
@@ -160,7 +158,9 @@ bool SoundFileReader::Refill() {
   return true;
 }
 
-double SoundFileReader::Fraction() const { return std::min(framesRead_.load() / totalFrames_, 1.0); }
+double SoundFileReader::Fraction() const {
+  return std::min(framesRead_.load() / static_cast<double>(decoder_->Frames()), 1.0);
+}
 
 std::size_t SoundFileReader::Read(std::uint8_t* samples, std::size_t count) {
   std::size_t filled = 0;

@@ -55,8 +55,6 @@ private:
   std::string name_;
   std::unique_ptr<SoundDecoder> decoder_;
   std::unique_ptr<Resampler> resampler_;  // none when the file is at 8000 Hz already
-  int channels_ = 0;
-  double totalFrames_ = 0;
   std::atomic<double> framesRead_{0};
   bool inputEnded_ = false;
   bool flushed_ = false;

@@ -168,42 +168,45 @@ std::optional<WavLayout> ReadLayout(int file) {
   return std::nullopt;
 }
 
+// Turns each value of `Width` bytes into a double.
+template <std::size_t Width, typename ToDouble>
+void ConvertEach(const unsigned char* bytes, std::size_t values, double* out, ToDouble toDouble) {
+  for (std::size_t i = 0; i < values; ++i) {
+    out[i] = toDouble(bytes + Width * i);
+  }
+}
+
 // Each value as libsndfile gives it: an integer over 2^(bits − 1), exactly,
 // and 8-bit samples unsigned around 128.
 void Convert(Encoding encoding, const unsigned char* bytes, std::size_t values, double* out) {
   switch (encoding) {
     case Encoding::kUnsigned8:
-      for (std::size_t i = 0; i < values; ++i) {
-        out[i] = (static_cast<int>(bytes[i]) - 128) * (1.0 / 0x80);
-      }
+      ConvertEach<1>(bytes, values, out, [](const unsigned char* value) { return (value[0] - 128) * (1.0 / 0x80); });
       break;
     case Encoding::kSigned16:
-      for (std::size_t i = 0; i < values; ++i) {
-        out[i] = static_cast<std::int16_t>(Little16(bytes + 2 * i)) * (1.0 / 0x8000);
-      }
+      ConvertEach<2>(bytes, values, out, [](const unsigned char* value) {
+        return static_cast<std::int16_t>(Little16(value)) * (1.0 / 0x8000);
+      });
       break;
     case Encoding::kSigned24:
-      for (std::size_t i = 0; i < values; ++i) {
-        const unsigned char* value = bytes + 3 * i;
+      ConvertEach<3>(bytes, values, out, [](const unsigned char* value) {
         const std::uint32_t high = value[0] << 8 | value[1] << 16 | static_cast<std::uint32_t>(value[2]) << 24;
-        out[i] = static_cast<std::int32_t>(high) * (1.0 / 0x80000000);
-      }
+        return static_cast<std::int32_t>(high) * (1.0 / 0x80000000);
+      });
       break;
     case Encoding::kSigned32:
-      for (std::size_t i = 0; i < values; ++i) {
-        out[i] = static_cast<std::int32_t>(Little32(bytes + 4 * i)) * (1.0 / 0x80000000);
-      }
+      ConvertEach<4>(bytes, values, out, [](const unsigned char* value) {
+        return static_cast<std::int32_t>(Little32(value)) * (1.0 / 0x80000000);
+      });
       break;
     case Encoding::kFloat32:
-      for (std::size_t i = 0; i < values; ++i) {
-        out[i] = std::bit_cast<float>(Little32(bytes + 4 * i));
-      }
+      ConvertEach<4>(bytes, values, out,
+                     [](const unsigned char* value) { return double{std::bit_cast<float>(Little32(value))}; });
       break;
     case Encoding::kFloat64:
-      for (std::size_t i = 0; i < values; ++i) {
-        const std::uint64_t bits = Little32(bytes + 8 * i) | static_cast<std::uint64_t>(Little32(bytes + 8 * i + 4)) << 32;
-        out[i] = std::bit_cast<double>(bits);
-      }
+      ConvertEach<8>(bytes, values, out, [](const unsigned char* value) {
+        return std::bit_cast<double>(Little32(value) | static_cast<std::uint64_t>(Little32(value + 4)) << 32);
+      });
       break;
   }
 }

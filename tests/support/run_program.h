@@ -19,6 +19,17 @@ struct ProgramRun {
 pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments, const std::string& outPath,
             const std::string& errPath, const std::string& input = "");
 
+// What a spawned program took, from the kernel's account of it once it has
+// ended: handed over whole by wait4, with nothing sampled.
+struct EndedProgram {
+  int status = -1;  // exit status, or -1 if it did not exit normally
+  double cpuSeconds = 0;
+  double peakMegabytes = 0;
+};
+
+// Waits for the end of a spawned program and reaps it.
+EndedProgram WaitForEnd(pid_t pid);
+
 // Kills a spawned program if it still runs, and reaps it.
 void KillAndReap(pid_t& pid);
 
