@@ -1,6 +1,7 @@
 // Showing a paint box's picture.
 #include "app/paint_box.h"
 
+#include <QMetaObject>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -15,16 +16,21 @@ PaintBox::PaintBox(QWidget* parent, const QRect& geometry, Rgb background)
 }
 
 // A routine draws hundreds of lines in a row: the box asks the window system
-// for one repaint, not one for each.
+// for one repaint, once the routine is done, of the part it drew.
 void PaintBox::RequestRepaint() {
   if (!repaintRequested_) {
     repaintRequested_ = true;
-    update();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          repaintRequested_ = false;
+          update(canvas_.TakeChanged());
+        },
+        Qt::QueuedConnection);
   }
 }
 
 void PaintBox::paintEvent(QPaintEvent* event) {
-  repaintRequested_ = false;
   QPainter painter(this);
   painter.drawImage(event->rect(), picture_, event->rect());
 }

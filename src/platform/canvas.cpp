@@ -5,28 +5,64 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 namespace tonvelle {
 
 Canvas::Canvas(QImage& picture, std::function<void()> changed)
     : picture_(picture), changed_(std::move(changed)) {}
 
-// A box is cleared whole before every block is drawn: that fill goes through
-// Qt's, which is vectorised, where the loop below is not.
 void Canvas::FillRect(const QRect& rect) {
   const QRect clipped = rect.intersected(picture_.rect());
   if (clipped == picture_.rect()) {
-    picture_.fill(Brush.Color);
+    ClearTo(Brush.Color);
   } else {
-    uchar* const bits = picture_.bits();
-    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
-      QRgb* row = reinterpret_cast<QRgb*>(bits + y * picture_.bytesPerLine());
-      std::fill(row + clipped.left(), row + clipped.right() + 1, Brush.Color);
-    }
+    Fill(clipped, Brush.Color);
+    Drew(clipped);
   }
   changed_();
 }
+
+// The display routines clear each box whole before every block. Where the box
+// was last cleared in the same colour, only what was drawn since differs from
+// it; a trace or a few spectral bars cover a fraction of the box.
+void Canvas::ClearTo(Rgb colour) {
+  if (ground_ == colour) {
+    Fill(drawnSinceCleared_, colour);
+    changedSinceTaken_ |= drawnSinceCleared_;
+  } else {
+    picture_.fill(colour);
+    changedSinceTaken_ = picture_.rect();
+  }
+  ground_ = colour;
+  drawnSinceCleared_ = QRect();
+}
+
+// One row is filled pixel by pixel and copied to the others: the copy runs in
+// vector registers, where the compiler leaves a loop of pixels unvectorised.
+void Canvas::Fill(const QRect& area, Rgb colour) {
+  if (area.isEmpty()) {
+    return;
+  }
+  uchar* const bits = picture_.bits();
+  const qsizetype rowBytes = picture_.bytesPerLine();
+  QRgb* const first = reinterpret_cast<QRgb*>(bits + area.top() * rowBytes) + area.left();
+  std::fill_n(first, area.width(), colour);
+  for (int y = area.top() + 1; y <= area.bottom(); ++y) {
+    std::memcpy(reinterpret_cast<QRgb*>(bits + y * rowBytes) + area.left(), first, area.width() * sizeof(QRgb));
+  }
+}
+
+void Canvas::Drew(const QRect& area) {
+  const QRect drawn = area.intersected(picture_.rect());
+  changedSinceTaken_ |= drawn;
+  drawnSinceCleared_ |= drawn;
+}
+
+QRect Canvas::TakeChanged() { return std::exchange(changedSinceTaken_, QRect()); }
 
 // The picture's rows are reached once per line, not once per pixel: asking the
 // picture for a row checks whether it is shared every time.
@@ -48,8 +84,10 @@ void Canvas::Line(int x0, int y0, int x1, int y1) {
     for (int y = std::max(top, 0); x0 >= 0 && x0 < width && y < std::min(bottom, height); ++y) {
       reinterpret_cast<QRgb*>(bits + y * rowBytes)[x0] = colour;
     }
+    Drew(QRect(x0, top, 1, bottom - top));
     return;
   }
+  Drew(QRect(QPoint(std::min(x0, x1), std::min(y0, y1)), QPoint(std::max(x0, x1), std::max(y0, y1))));
   int error = dx + dy;
   int x = x0;
   int y = y0;
@@ -102,13 +140,16 @@ QSize Canvas::TextExtent(const QString& Text) const {
 void Canvas::TextOut(int X, int Y, const QString& Text) {
   const QFont font = DrawingFont();
   const QFontMetrics metrics(font);
+  const QRect cell(X, Y, metrics.horizontalAdvance(Text), metrics.height());
   QPainter painter(&picture_);
   painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing, false);
-  painter.fillRect(QRect(X, Y, metrics.horizontalAdvance(Text), metrics.height()), QColor(Brush.Color));
+  painter.fillRect(cell, QColor(Brush.Color));
   painter.setFont(font);
   painter.setPen(QColor(Font.Color));
   painter.drawText(QPoint(X, Y + metrics.ascent()), Text);
   painter.end();
+  // A glyph may reach beyond its cell; the bounding rectangle covers its ink.
+  Drew(cell | metrics.boundingRect(Text).translated(X, Y + metrics.ascent()));
   changed_();
 }
 

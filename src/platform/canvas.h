@@ -4,6 +4,10 @@
 // cells are painted in the brush colour under glyphs in the font colour; all of
 // it clipped to the picture. Text is drawn without antialiasing, so that every
 // picture is exactly reproducible.
+//
+// The canvas keeps account of what it drew, so that a view of the picture need
+// show again only that part, and so that clearing the picture again in the
+// colour it was last cleared in need only fill what was drawn on it since.
 #pragma once
 
 #include <QFont>
@@ -15,6 +19,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 namespace tonvelle {
 
@@ -55,14 +60,28 @@ public:
   // The width and height of the cell that Text takes in the current font.
   QSize TextExtent(const QString& Text) const;
 
+  // The part of the picture drawn since the last call (an empty rectangle if
+  // none): every pixel outside it is as it was then.
+  QRect TakeChanged();
+
 private:
   // A line from (x0, y0) up to, not including, (x1, y1).
   void Line(int x0, int y0, int x1, int y1);
+  // Fills `area`, which lies within the picture.
+  void Fill(const QRect& area, Rgb colour);
+  void ClearTo(Rgb colour);
+  // Notes that the pixels drawn lie within `area`.
+  void Drew(const QRect& area);
   QFont DrawingFont() const;
 
   QImage& picture_;
   std::function<void()> changed_;
   QPoint penPosition_;
+  QRect changedSinceTaken_;
+  // Once the whole picture has been filled with `ground_`, every pixel outside
+  // `drawnSinceCleared_` still has that colour.
+  std::optional<Rgb> ground_;
+  QRect drawnSinceCleared_;
 };
 
 }  // namespace tonvelle

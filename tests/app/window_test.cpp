@@ -2,6 +2,7 @@
 // list, the flags, the link, and the end of the run.
 #include "app/fen_princ.h"
 #include "app/preferences_dialog.h"
+#include "acquisition/scripted_source.h"
 #include "app/settings_file.h"
 #include "platform/replay_source.h"
 #include "support/run_program.h"
@@ -16,6 +17,7 @@
 #include <QDropEvent>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScreen>
 #include <QTest>
 
 #include <sndfile.h>
@@ -542,6 +544,49 @@ TEST_F(WindowTest, AToneShowsItsNoteAndReadoutsAndTheBoxesKeepTheirPictures) {
   for (PaintBox* box : {FenPrinc->Courbe, FenPrinc->Frequences, FenPrinc->Note}) {
     box->repaint();
     EXPECT_EQ(box->grab().toImage().convertToFormat(QImage::Format_RGB32), box->Picture());
+  }
+}
+
+SampleBlock Sine(double frequency, double amplitude) {
+  SampleBlock block;
+  for (std::size_t n = 0; n < block.size(); ++n) {
+    block[n] = static_cast<std::uint8_t>(std::lround(128 + amplitude * std::sin(2 * std::numbers::pi * frequency * n / 8000)));
+  }
+  return block;
+}
+
+// The boxes repaint only what their drawing changed: whatever the sound does,
+// what the window shows of each box is its last picture, to the pixel.
+TEST_F(WindowTest, WhatTheWindowShowsOfEachBoxIsItsLastPicture) {
+  auto source = std::make_unique<ScriptedSource>();
+  ScriptedSource& sound = *source;
+  sound.Play(Sine(440, 120));
+  Show(std::move(source));
+  SampleBlock quiet;
+  quiet.fill(128);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"a loud A", [] {}},
+      {"a soft low note", [&] { sound.Play(Sine(110, 6)); }},
+      {"no sound", [&] { sound.Play(quiet); }},
+      {"a loud high note", [&] { sound.Play(Sine(1760, 127)); }},
+      {"in English", [&] { FenPrinc->BoutonEn->click(); }},
+      {"a loud A again", [&] { sound.Play(Sine(440, 120)); }},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    const int before = shown;
+    WaitForBlocks(before + 3);
+    ASSERT_GE(shown, before + 3) << step.what;
+    QTest::qWait(20);
+    const QImage screen = FenPrinc->screen()->grabWindow(FenPrinc->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    for (const auto& [name, box] : {std::pair{"Courbe", FenPrinc->Courbe}, std::pair{"Frequences", FenPrinc->Frequences},
+                                    std::pair{"Note", FenPrinc->Note}}) {
+      EXPECT_TRUE(screen.copy(box->geometry()) == box->Picture()) << step.what << ", " << name;
+    }
   }
 }
 

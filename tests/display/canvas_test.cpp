@@ -1,9 +1,11 @@
 // The drawing surface's raster rule for lines: a line from P to Q colours P and
-// the pixels up to Q, never Q itself, clipped to the picture.
+// the pixels up to Q, never Q itself, clipped to the picture; and its account
+// of what it drew.
 #include "platform/canvas.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -62,6 +64,71 @@ TEST(Canvas, AFilledRectangleIsClippedToThePicture) {
   EXPECT_EQ(Drawn(picture), (Pixels{{0, 3}, {1, 3}, {0, 4}, {1, 4}, {0, 5}, {1, 5}}));
   canvas.FillRect(QRect(-1, -1, 9, 9));
   EXPECT_EQ(Drawn(picture).size(), 24u);
+}
+
+// Each frame clears the picture whole and draws on it, as the display routines
+// do. Drawn one after another on one picture, the frames come out as each does
+// on a picture of its own, and what changed from one to the next lies within
+// what the canvas says it drew.
+TEST(Canvas, FramesDrawnInTurnAreAsDrawnAfreshAndTheirChangesAreAccountedFor) {
+  const std::function<void(Canvas&)> frames[] = {
+      [](Canvas& canvas) {
+        canvas.Pen.Color = kWhite;
+        canvas.MoveTo(0, 30);
+        canvas.LineTo(59, 10);
+      },
+      [](Canvas& canvas) {
+        canvas.Brush.Color = kBlue;
+        canvas.FillRect(QRect(5, 5, 10, 4));
+        canvas.Pen.Color = kRed;
+        canvas.Polyline({QPoint(40, 39), QPoint(40, 20), QPoint(70, 0)});
+      },
+      [](Canvas& canvas) {
+        canvas.Font = {QFont("Liberation Sans"), kWhite};
+        canvas.Font.Face.setPixelSize(24);
+        canvas.Font.Face.setItalic(true);
+        canvas.TextOut(10, 5, "jf");
+        canvas.TextOut(50, 30, "W");
+      },
+      [](Canvas&) {},
+      [](Canvas& canvas) {
+        canvas.Brush.Color = kNavy;
+        canvas.FillRect(QRect(0, 0, 60, 40));
+      },
+      [](Canvas& canvas) {
+        canvas.Pen.Color = kWhite;
+        canvas.MoveTo(59, 39);
+        canvas.LineTo(0, 0);
+      },
+  };
+  QImage picture(60, 40, QImage::Format_RGB32);
+  Canvas canvas(picture, [] {});
+  int number = 0;
+  for (const auto& frame : frames) {
+    const QImage before = picture.copy();
+    canvas.Brush.Color = kBlack;
+    canvas.FillRect(QRect(0, 0, 60, 40));
+    frame(canvas);
+
+    QImage afresh(60, 40, QImage::Format_RGB32);
+    afresh.fill(kRed);
+    Canvas fresh(afresh, [] {});
+    fresh.FillRect(QRect(0, 0, 60, 40));
+    fresh.Brush.Color = kBlack;
+    fresh.FillRect(QRect(0, 0, 60, 40));
+    frame(fresh);
+    EXPECT_TRUE(picture == afresh) << "frame " << number;
+
+    const QRect changed = canvas.TakeChanged();
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 60; ++x) {
+        EXPECT_TRUE(before.pixel(x, y) == picture.pixel(x, y) || changed.contains(x, y))
+            << "frame " << number << " changed (" << x << ", " << y << ") unaccounted";
+      }
+    }
+    EXPECT_TRUE(canvas.TakeChanged().isNull()) << "taken once";
+    ++number;
+  }
 }
 
 }  // namespace
