@@ -1,5 +1,5 @@
 // The drawing surface: lines by Bresenham's algorithm, pixel by pixel into the
-// picture; text through QPainter with antialiasing off.
+// picture; text rasterised through QPainter with antialiasing off.
 #include "platform/canvas.h"
 
 #include <QFontMetrics>
@@ -12,6 +12,12 @@
 
 namespace tonvelle {
 
+namespace {
+
+constexpr std::size_t kKeptPrints = 64;
+
+}  // namespace
+
 Canvas::Canvas(QImage& picture, std::function<void()> changed)
     : picture_(picture), changed_(std::move(changed)) {}
 
@@ -21,7 +27,7 @@ void Canvas::FillRect(const QRect& rect) {
     ClearTo(Brush.Color);
   } else {
     Fill(clipped, Brush.Color);
-    Drew(clipped);
+    Drew(clipped.left(), clipped.top(), clipped.right(), clipped.bottom());
   }
   changed_();
 }
@@ -31,14 +37,15 @@ void Canvas::FillRect(const QRect& rect) {
 // it; a trace or a few spectral bars cover a fraction of the box.
 void Canvas::ClearTo(Rgb colour) {
   if (ground_ == colour) {
-    Fill(drawnSinceCleared_, colour);
-    changedSinceTaken_ |= drawnSinceCleared_;
+    Fill(drawnSinceCleared_.Rect(), colour);
+    const Extent& drawn = drawnSinceCleared_;
+    changedSinceTaken_.Add(drawn.left, drawn.top, drawn.right, drawn.bottom);
   } else {
     picture_.fill(colour);
-    changedSinceTaken_ = picture_.rect();
+    changedSinceTaken_.Add(0, 0, picture_.width() - 1, picture_.height() - 1);
   }
   ground_ = colour;
-  drawnSinceCleared_ = QRect();
+  drawnSinceCleared_ = Extent();
 }
 
 // One row is filled pixel by pixel and copied to the others: the copy runs in
@@ -56,13 +63,18 @@ void Canvas::Fill(const QRect& area, Rgb colour) {
   }
 }
 
-void Canvas::Drew(const QRect& area) {
-  const QRect drawn = area.intersected(picture_.rect());
-  changedSinceTaken_ |= drawn;
-  drawnSinceCleared_ |= drawn;
+void Canvas::Drew(int left, int top, int right, int bottom) {
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, picture_.width() - 1);
+  bottom = std::min(bottom, picture_.height() - 1);
+  if (left <= right && top <= bottom) {
+    changedSinceTaken_.Add(left, top, right, bottom);
+    drawnSinceCleared_.Add(left, top, right, bottom);
+  }
 }
 
-QRect Canvas::TakeChanged() { return std::exchange(changedSinceTaken_, QRect()); }
+QRect Canvas::TakeChanged() { return std::exchange(changedSinceTaken_, Extent()).Rect(); }
 
 // The picture's rows are reached once per line, not once per pixel: asking the
 // picture for a row checks whether it is shared every time.
@@ -84,10 +96,10 @@ void Canvas::Line(int x0, int y0, int x1, int y1) {
     for (int y = std::max(top, 0); x0 >= 0 && x0 < width && y < std::min(bottom, height); ++y) {
       reinterpret_cast<QRgb*>(bits + y * rowBytes)[x0] = colour;
     }
-    Drew(QRect(x0, top, 1, bottom - top));
+    Drew(x0, top, x0, bottom - 1);
     return;
   }
-  Drew(QRect(QPoint(std::min(x0, x1), std::min(y0, y1)), QPoint(std::max(x0, x1), std::max(y0, y1))));
+  Drew(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
   int error = dx + dy;
   int x = x0;
   int y = y0;
@@ -137,19 +149,52 @@ QSize Canvas::TextExtent(const QString& Text) const {
   return {metrics.horizontalAdvance(Text), metrics.height()};
 }
 
-void Canvas::TextOut(int X, int Y, const QString& Text) {
+const Canvas::TextPrint& Canvas::PrintOf(const QString& Text) {
   const QFont font = DrawingFont();
+  const auto known = std::find_if(prints_.begin(), prints_.end(),
+                                  [&](const TextPrint& print) { return print.text == Text && print.font == font; });
+  if (known != prints_.end()) {
+    return *known;
+  }
+  // A box shows a few texts over and over; one whose texts keep changing
+  // starts its collection again now and then.
+  if (prints_.size() == kKeptPrints) {
+    prints_.clear();
+  }
   const QFontMetrics metrics(font);
-  const QRect cell(X, Y, metrics.horizontalAdvance(Text), metrics.height());
-  QPainter painter(&picture_);
-  painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing, false);
-  painter.fillRect(cell, QColor(Brush.Color));
-  painter.setFont(font);
-  painter.setPen(QColor(Font.Color));
-  painter.drawText(QPoint(X, Y + metrics.ascent()), Text);
-  painter.end();
+  const QRect cell(0, 0, metrics.horizontalAdvance(Text), metrics.height());
   // A glyph may reach beyond its cell; the bounding rectangle covers its ink.
-  Drew(cell | metrics.boundingRect(Text).translated(X, Y + metrics.ascent()));
+  const QRect inkArea = cell | metrics.boundingRect(Text).translated(0, metrics.ascent());
+  QImage ink(inkArea.size(), QImage::Format_RGB32);
+  if (!ink.isNull()) {  // an empty text has no cell
+    ink.fill(kBlack);
+    QPainter painter(&ink);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing, false);
+    painter.setFont(font);
+    painter.setPen(QColor(kWhite));
+    painter.drawText(QPoint(-inkArea.left(), metrics.ascent() - inkArea.top()), Text);
+  }
+  return prints_.emplace_back(TextPrint{font, Text, cell.size(), inkArea.topLeft(), std::move(ink)});
+}
+
+// The cell is painted in the brush colour, then the glyphs' pixels in the font
+// colour, clipped to the picture.
+void Canvas::TextOut(int X, int Y, const QString& Text) {
+  const TextPrint& print = PrintOf(Text);
+  Fill(QRect(QPoint(X, Y), print.cell).intersected(picture_.rect()), QColor(Brush.Color).rgb());
+  const QRgb glyph = QColor(Font.Color).rgb();
+  const QPoint inkAt = print.inkOrigin + QPoint(X, Y);
+  const QRect inked = QRect(inkAt, print.ink.size()).intersected(picture_.rect());
+  for (int y = inked.top(); y <= inked.bottom(); ++y) {
+    const QRgb* const inkRow = reinterpret_cast<const QRgb*>(print.ink.constScanLine(y - inkAt.y())) - inkAt.x();
+    QRgb* const row = reinterpret_cast<QRgb*>(picture_.scanLine(y));
+    for (int x = inked.left(); x <= inked.right(); ++x) {
+      if (inkRow[x] == kWhite) {
+        row[x] = glyph;
+      }
+    }
+  }
+  Drew(inkAt.x(), inkAt.y(), inkAt.x() + print.ink.width() - 1, inkAt.y() + print.ink.height() - 1);
   changed_();
 }
 

@@ -17,9 +17,12 @@
 #include <QSize>
 #include <QString>
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 namespace tonvelle {
 
@@ -39,6 +42,23 @@ struct PenStyle {
 struct TextStyle {
   QFont Face;
   Rgb Color = kBlack;
+};
+
+// The smallest rectangle that holds every area added to it. It is kept in plain
+// integers, inline: a trace adds one for every few pixels it draws.
+struct Extent {
+  int left = INT_MAX;
+  int top = INT_MAX;
+  int right = INT_MIN;  // included
+  int bottom = INT_MIN;  // included
+
+  void Add(int areaLeft, int areaTop, int areaRight, int areaBottom) {
+    left = std::min(left, areaLeft);
+    top = std::min(top, areaTop);
+    right = std::max(right, areaRight);
+    bottom = std::max(bottom, areaBottom);
+  }
+  QRect Rect() const { return left > right || top > bottom ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom)); }
 };
 
 class Canvas {
@@ -70,18 +90,33 @@ private:
   // Fills `area`, which lies within the picture.
   void Fill(const QRect& area, Rgb colour);
   void ClearTo(Rgb colour);
-  // Notes that the pixels drawn lie within `area`.
-  void Drew(const QRect& area);
+  // Notes that the pixels drawn lie within the rectangle from (left, top) to
+  // (right, bottom), both included; what lies outside the picture is left out.
+  void Drew(int left, int top, int right, int bottom);
   QFont DrawingFont() const;
+
+  // The pixels that a text colours in a font. Text drawn without antialiasing
+  // colours whole pixels in the font colour and leaves the others as they are,
+  // the same wherever it is drawn, so a text is laid out and rasterised once
+  // and then only copied: the ruler draws the same few names for every block.
+  struct TextPrint {
+    QFont font;
+    QString text;
+    QSize cell;
+    QPoint inkOrigin;  // the ink picture's top left, from the cell's
+    QImage ink;        // white where a glyph colours the pixel, black elsewhere; it holds the cell
+  };
+  const TextPrint& PrintOf(const QString& Text);
 
   QImage& picture_;
   std::function<void()> changed_;
   QPoint penPosition_;
-  QRect changedSinceTaken_;
+  Extent changedSinceTaken_;
   // Once the whole picture has been filled with `ground_`, every pixel outside
   // `drawnSinceCleared_` still has that colour.
   std::optional<Rgb> ground_;
-  QRect drawnSinceCleared_;
+  Extent drawnSinceCleared_;
+  std::vector<TextPrint> prints_;
 };
 
 }  // namespace tonvelle
