@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include <functional>
 #include <set>
 #include <utility>
@@ -64,6 +66,43 @@ TEST(Canvas, AFilledRectangleIsClippedToThePicture) {
   EXPECT_EQ(Drawn(picture), (Pixels{{0, 3}, {1, 3}, {0, 4}, {1, 4}, {0, 5}, {1, 5}}));
   canvas.FillRect(QRect(-1, -1, 9, 9));
   EXPECT_EQ(Drawn(picture).size(), 24u);
+}
+
+// A text comes out as QPainter draws it without antialiasing over its cell
+// painted in the brush colour, wherever it lies, clipped at every edge, the
+// first time and every time after.
+TEST(Canvas, TextIsAsQtDrawsItWithoutAntialiasingOverItsCell) {
+  QFont face("Liberation Sans");
+  face.setPixelSize(32);
+  face.setBold(true);
+  face.setItalic(true);
+  const QPoint places[] = {{10, 10}, {-9, 5}, {40, -12}, {70, 30}, {20, 50}};
+  for (const QString text : {"Sol", "jf"}) {
+    for (const QPoint& at : places) {
+      QImage expected(90, 60, QImage::Format_RGB32);
+      expected.fill(kNavy);
+      QFont font = face;
+      font.setStyleStrategy(QFont::NoAntialias);
+      const QFontMetrics metrics(font);
+      QPainter painter(&expected);
+      painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing, false);
+      painter.fillRect(QRect(at.x(), at.y(), metrics.horizontalAdvance(text), metrics.height()), QColor(kBlack));
+      painter.setFont(font);
+      painter.setPen(QColor(kWhite));
+      painter.drawText(QPoint(at.x(), at.y() + metrics.ascent()), text);
+      painter.end();
+
+      QImage picture(90, 60, QImage::Format_RGB32);
+      Canvas canvas(picture, [] {});
+      canvas.Brush.Color = kBlack;
+      canvas.Font = {face, kWhite};
+      for (int time = 1; time <= 2; ++time) {
+        picture.fill(kNavy);
+        canvas.TextOut(at.x(), at.y(), text);
+        EXPECT_TRUE(picture == expected) << text.toStdString() << " at " << at.x() << ", " << at.y() << ", time " << time;
+      }
+    }
+  }
 }
 
 // Each frame clears the picture whole and draws on it, as the display routines
