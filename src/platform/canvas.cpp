@@ -104,18 +104,18 @@ void Canvas::Line(int x0, int y0, int x1, int y1) {
   int x = x0;
   int y = y0;
   while (x != x1 || y != y1) {
-    if (x >= 0 && y >= 0 && x < width && y < height) {
+    if (static_cast<unsigned>(x) < static_cast<unsigned>(width) && static_cast<unsigned>(y) < static_cast<unsigned>(height)) {
       reinterpret_cast<QRgb*>(bits + y * rowBytes)[x] = colour;
     }
+    // Both steps are decided on the error as it was before either. They are
+    // taken as arithmetic, not as branches: along a steep trace the branches
+    // would be mispredicted pixel after pixel.
     const int twice = 2 * error;
-    if (twice >= dy) {
-      error += dy;
-      x += stepX;
-    }
-    if (twice <= dx) {
-      error += dx;
-      y += stepY;
-    }
+    const int alongX = twice >= dy;
+    const int alongY = twice <= dx;
+    error += alongX * dy + alongY * dx;
+    x += alongX * stepX;
+    y += alongY * stepY;
   }
 }
 
