@@ -1,19 +1,21 @@
 // Runs the tuner for 30 s on a steady 440 Hz recording, without a display, and
 // reports what it took: its CPU time per second of run and its peak memory (the
 // kernel's account of the ended process), and how many blocks it showed against
-// the 7.8125 a second that arrive, in the design's view or the needle view. A
-// run of one block then tells what the start and the picture at the end take,
-// and so what the tuner takes while it runs.
+// the 7.8125 a second that arrive, in the design's view or the needle view.
+// Runs of one block then tell what the start and the picture at the end take
+// (the median of five), and so what the tuner takes while it runs.
 // Usage: tuner_usage [SECONDS [spectrum|needle]]
 #include "support/run_program.h"
 #include "support/sound_files.h"
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,6 +36,20 @@ Usage RunTuner(const std::string& tone, const std::string& view, long long block
   return {std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), account};
 }
 
+// The median of five runs of one block, by CPU time, or the first that failed.
+Usage StartUsage(const std::string& tone, const std::string& view, const TemporaryDirectory& directory) {
+  std::vector<Usage> starts;
+  for (int run = 0; run < 5; ++run) {
+    starts.push_back(RunTuner(tone, view, 1, directory));
+    if (starts.back().account.status != 0) {
+      return starts.back();
+    }
+  }
+  std::sort(starts.begin(), starts.end(),
+            [](const Usage& a, const Usage& b) { return a.account.cpuSeconds < b.account.cpuSeconds; });
+  return starts[starts.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,7 +62,7 @@ int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
   const Usage run = RunTuner(tone, view, blocks, directory);
-  const Usage start = RunTuner(tone, view, 1, directory);
+  const Usage start = StartUsage(tone, view, directory);
   std::printf("blocks shown:   %lld in %.2f s (%.2f a second; 7.81 arrive a second)\n", blocks, run.wall,
               blocks / run.wall);
   const double cpu = run.account.cpuSeconds;
