@@ -165,16 +165,34 @@ const Canvas::TextPrint& Canvas::PrintOf(const QString& Text) {
   const QRect cell(0, 0, metrics.horizontalAdvance(Text), metrics.height());
   // A glyph may reach beyond its cell; the bounding rectangle covers its ink.
   const QRect inkArea = cell | metrics.boundingRect(Text).translated(0, metrics.ascent());
-  QImage ink(inkArea.size(), QImage::Format_RGB32);
-  if (!ink.isNull()) {  // an empty text has no cell
-    ink.fill(kBlack);
-    QPainter painter(&ink);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing, false);
-    painter.setFont(font);
-    painter.setPen(QColor(kWhite));
-    painter.drawText(QPoint(-inkArea.left(), metrics.ascent() - inkArea.top()), Text);
+  TextPrint& print = prints_.emplace_back(TextPrint{font, Text, cell.size(), inkArea, {}});
+  if (inkArea.isEmpty()) {  // an empty text has no cell
+    return print;
   }
-  return prints_.emplace_back(TextPrint{font, Text, cell.size(), inkArea.topLeft(), std::move(ink)});
+  QImage ink(inkArea.size(), QImage::Format_RGB32);
+  ink.fill(kBlack);
+  QPainter painter(&ink);
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing, false);
+  painter.setFont(font);
+  painter.setPen(QColor(kWhite));
+  painter.drawText(QPoint(-inkArea.left(), metrics.ascent() - inkArea.top()), Text);
+  painter.end();
+  for (int y = 0; y < ink.height(); ++y) {
+    const QRgb* const row = reinterpret_cast<const QRgb*>(ink.constScanLine(y));
+    int x = 0;
+    while (x < ink.width()) {
+      if (row[x] != kWhite) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < ink.width() && row[x] == kWhite) {
+        ++x;
+      }
+      print.runs.push_back({y + inkArea.top(), start + inkArea.left(), x - start});
+    }
+  }
+  return print;
 }
 
 // The cell is painted in the brush colour, then the glyphs' pixels in the font
@@ -183,18 +201,17 @@ void Canvas::TextOut(int X, int Y, const QString& Text) {
   const TextPrint& print = PrintOf(Text);
   Fill(QRect(QPoint(X, Y), print.cell).intersected(picture_.rect()), QColor(Brush.Color).rgb());
   const QRgb glyph = QColor(Font.Color).rgb();
-  const QPoint inkAt = print.inkOrigin + QPoint(X, Y);
-  const QRect inked = QRect(inkAt, print.ink.size()).intersected(picture_.rect());
-  for (int y = inked.top(); y <= inked.bottom(); ++y) {
-    const QRgb* const inkRow = reinterpret_cast<const QRgb*>(print.ink.constScanLine(y - inkAt.y())) - inkAt.x();
-    QRgb* const row = reinterpret_cast<QRgb*>(picture_.scanLine(y));
-    for (int x = inked.left(); x <= inked.right(); ++x) {
-      if (inkRow[x] == kWhite) {
-        row[x] = glyph;
-      }
+  for (const InkRun& run : print.runs) {
+    const int y = Y + run.y;
+    const int left = std::max(X + run.left, 0);
+    const int end = std::min(X + run.left + run.length, picture_.width());
+    if (y >= 0 && y < picture_.height() && left < end) {
+      QRgb* const row = reinterpret_cast<QRgb*>(picture_.scanLine(y));
+      std::fill(row + left, row + end, glyph);
     }
   }
-  Drew(inkAt.x(), inkAt.y(), inkAt.x() + print.ink.width() - 1, inkAt.y() + print.ink.height() - 1);
+  const QRect inked = print.inkArea.translated(X, Y);
+  Drew(inked.left(), inked.top(), inked.right(), inked.bottom());
   changed_();
 }
 

@@ -99,12 +99,18 @@ private:
   // colours whole pixels in the font colour and leaves the others as they are,
   // the same wherever it is drawn, so a text is laid out and rasterised once
   // and then only copied: the ruler draws the same few names for every block.
+  // Positions are from the cell's top left.
+  struct InkRun {
+    int y;
+    int left;
+    int length;
+  };
   struct TextPrint {
     QFont font;
     QString text;
     QSize cell;
-    QPoint inkOrigin;  // the ink picture's top left, from the cell's
-    QImage ink;        // white where a glyph colours the pixel, black elsewhere; it holds the cell
+    QRect inkArea;             // holds the cell and every run
+    std::vector<InkRun> runs;  // the pixels the glyphs colour, row by row
   };
   const TextPrint& PrintOf(const QString& Text);
 
