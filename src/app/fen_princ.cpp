@@ -463,6 +463,11 @@ void TFenPrinc::ChangeLangue(bool English) {
       Texts.HauteurNotes = extent.height();
     }
   }
+  // The needle view says what it shows in the new language at once.
+  reading_ = InWordsOf(reading_, English ? Language::English : Language::French);
+  if (NeedleBox != nullptr && NeedleBox->isVisible()) {
+    DrawNeedle();
+  }
 }
 
 void TFenPrinc::closeEvent(QCloseEvent* event) {

@@ -24,26 +24,44 @@ std::string SignedCents(int deviation) {
 
 NeedleReading NextReading(const NeedleReading& previous, const PitchResults& results, const SampleBlock& samples,
                           Language language) {
-  const ReportTexts& words = ReportTextsOf(language);
   NeedleReading reading = previous;
-  if (!results.SignalExploitable) {
-    if (previous.state == NeedleReading::State::NoPitch) {
-      const bool quiet = PeakLevel(samples) < kQuietLevel;
-      reading.status = std::string(words.unusable) + (quiet ? " (" + std::string(words.tooQuiet) + ")" : "");
-    } else {
-      reading.state = NeedleReading::State::Held;
-      reading.status = AddedTextsOf(language).held;
-    }
-    return reading;
+  reading.analysed = true;
+  if (results.SignalExploitable) {
+    reading.state = NeedleReading::State::Current;
+    reading.centsPrecis = results.CentsPrecis;
+    reading.a4 = results.A4;
+  } else if (previous.state == NeedleReading::State::NoPitch) {
+    reading.quiet = PeakLevel(samples) < kQuietLevel;
+  } else {
+    reading.state = NeedleReading::State::Held;
   }
-  const NearestNote nearest = NearestNoteOf(results.CentsPrecis);
-  reading.state = NeedleReading::State::Current;
-  reading.note = NoteNameOf(nearest.semitone, language) + std::to_string(nearest.octave);
-  reading.deviation = nearest.deviation;
-  reading.cents = SignedCents(nearest.deviation);
-  reading.frequency = FormatFixed(ReadoutFrequency(results.CentsPrecis, results.A4), 2, 0) + " Hz";
-  reading.calibration = NoteNameOf(9, language) + "4 = " + FormatFixed(results.A4, 2, 0) + " Hz";
-  reading.status.clear();
+  return InWordsOf(reading, language);
+}
+
+NeedleReading InWordsOf(NeedleReading reading, Language language) {
+  if (reading.state != NeedleReading::State::NoPitch) {
+    const NearestNote nearest = NearestNoteOf(reading.centsPrecis);
+    reading.note = NoteNameOf(nearest.semitone, language) + std::to_string(nearest.octave);
+    reading.deviation = nearest.deviation;
+    reading.cents = SignedCents(nearest.deviation);
+    reading.frequency = FormatFixed(ReadoutFrequency(reading.centsPrecis, reading.a4), 2, 0) + " Hz";
+    reading.calibration = NoteNameOf(9, language) + "4 = " + FormatFixed(reading.a4, 2, 0) + " Hz";
+  }
+  switch (reading.state) {
+    case NeedleReading::State::NoPitch: {
+      const ReportTexts& words = ReportTextsOf(language);
+      reading.status = !reading.analysed ? ""
+                       : reading.quiet   ? std::string(words.unusable) + " (" + std::string(words.tooQuiet) + ")"
+                                         : std::string(words.unusable);
+      break;
+    }
+    case NeedleReading::State::Held:
+      reading.status = AddedTextsOf(language).held;
+      break;
+    case NeedleReading::State::Current:
+      reading.status.clear();
+      break;
+  }
   return reading;
 }
 

@@ -7,6 +7,7 @@
 #include "analysis/pitch_analysis.h"
 #include "texts/texts.h"
 
+#include <cstdint>
 #include <string>
 
 namespace tonvelle {
@@ -17,6 +18,11 @@ constexpr int kInTuneCents = 5;
 struct NeedleReading {
   enum class State { NoPitch, Current, Held };
   State state = State::NoPitch;
+  // What the words below are made from.
+  bool analysed = false;         // a block has come
+  bool quiet = false;            // NoPitch: the last block was too quiet to read
+  std::int32_t centsPrecis = 0;  // Current or Held: the last pitch and the A4 it was read against
+  double a4 = 0;
   // Of the last pitch (Current or Held):
   std::string note;         // "La4", "Do#3" / "A4", "C#3"
   int deviation = 0;        // cents from the note, -50..+49
@@ -31,5 +37,8 @@ struct NeedleReading {
 // The reading after a block: `previous` is the reading before it.
 NeedleReading NextReading(const NeedleReading& previous, const PitchResults& results, const SampleBlock& samples,
                           Language language);
+
+// The same reading in the words of `language`.
+NeedleReading InWordsOf(NeedleReading reading, Language language);
 
 }  // namespace tonvelle

@@ -797,5 +797,22 @@ TEST_F(WindowTest, TheNeedleViewShowsTheSameAnalysisInPlaceOfTheDesignsControls)
   EXPECT_EQ(FenPrinc->NeedleBox->Picture().pixel(441 + 8 * 6, 296), qRgb(255, 0, 0));
 }
 
+// A flag changes the needle view's words at once, not with the next block.
+TEST_F(WindowTest, TheNeedleViewChangesItsWordsWithTheLanguageAtOnce) {
+  auto source = std::make_unique<ScriptedSource>();
+  source->Play(Sine(442, 100));
+  Show(std::move(source), WindowSettings{false, 2, 440, true, ""});
+  WaitForBlocks(2);
+  ASSERT_GE(shown, 2);
+  FenPrinc->Stop();
+  QCoreApplication::processEvents();
+  const QImage french = FenPrinc->NeedleBox->Picture();
+  FenPrinc->BoutonEn->click();
+  const QImage english = FenPrinc->NeedleBox->Picture();
+  EXPECT_FALSE(english == french);
+  FenPrinc->BoutonFr->click();
+  EXPECT_TRUE(FenPrinc->NeedleBox->Picture() == french);
+}
+
 }  // namespace
 }  // namespace tonvelle::test

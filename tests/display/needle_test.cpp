@@ -7,6 +7,8 @@
 
 #include <QImage>
 
+#include <vector>
+
 namespace tonvelle::test {
 namespace {
 
@@ -73,6 +75,34 @@ TEST(NeedleReading, WithoutAPitchSaysWhyAndOnceTheSoundStopsHoldsTheLastReading)
   reading = NextReading(reading, Usable(12900), Filled(200), Language::English);
   EXPECT_EQ(reading.state, NeedleReading::State::Current);
   EXPECT_EQ(reading.status, "");
+}
+
+// A reading put in the other language's words is the reading that language
+// gives after the same blocks, in every state.
+TEST(NeedleReading, InTheOtherLanguageIsWhatThatLanguageReadsAfterTheSameBlocks) {
+  const PitchResults unusable;
+  struct Step {
+    PitchResults results;
+    std::uint8_t level;
+  };
+  const std::vector<std::vector<Step>> histories = {
+      {},
+      {{unusable, 129}},
+      {{unusable, 200}},
+      {{Usable(10900, 442), 200}},
+      {{Usable(12908), 200}, {unusable, 128}},
+  };
+  for (std::size_t h = 0; h < histories.size(); ++h) {
+    SCOPED_TRACE(h);
+    NeedleReading french;
+    NeedleReading english;
+    for (const Step& step : histories[h]) {
+      french = NextReading(french, step.results, Filled(step.level), Language::French);
+      english = NextReading(english, step.results, Filled(step.level), Language::English);
+    }
+    EXPECT_EQ(InWordsOf(french, Language::English), english);
+    EXPECT_EQ(InWordsOf(english, Language::French), french);
+  }
 }
 
 // The needle stands at its cents, green within ±5 c, red beyond, white when held.
