@@ -1,4 +1,4 @@
-// Blocks of samples for the analysis tests, generated rather than stored.
+// Blocks of samples for the tests, generated rather than stored.
 #pragma once
 
 #include "analysis/pitch_analysis.h"

@@ -3,6 +3,7 @@
 #include "app/fen_princ.h"
 #include "app/preferences_dialog.h"
 #include "acquisition/scripted_source.h"
+#include "analysis/blocks.h"
 #include "app/settings_file.h"
 #include "platform/replay_source.h"
 #include "support/run_program.h"
@@ -547,34 +548,24 @@ TEST_F(WindowTest, AToneShowsItsNoteAndReadoutsAndTheBoxesKeepTheirPictures) {
   }
 }
 
-SampleBlock Sine(double frequency, double amplitude) {
-  SampleBlock block;
-  for (std::size_t n = 0; n < block.size(); ++n) {
-    block[n] = static_cast<std::uint8_t>(std::lround(128 + amplitude * std::sin(2 * std::numbers::pi * frequency * n / 8000)));
-  }
-  return block;
-}
-
 // The boxes repaint only what their drawing changed: whatever the sound does,
 // what the window shows of each box is its last picture, to the pixel.
 TEST_F(WindowTest, WhatTheWindowShowsOfEachBoxIsItsLastPicture) {
   auto source = std::make_unique<ScriptedSource>();
   ScriptedSource& sound = *source;
-  sound.Play(Sine(440, 120));
+  sound.Play(SinesBlock({{440, 120}}));
   Show(std::move(source));
-  SampleBlock quiet;
-  quiet.fill(128);
   struct Step {
     const char* what;
     std::function<void()> change;
   };
   const Step steps[] = {
       {"a loud A", [] {}},
-      {"a soft low note", [&] { sound.Play(Sine(110, 6)); }},
-      {"no sound", [&] { sound.Play(quiet); }},
-      {"a loud high note", [&] { sound.Play(Sine(1760, 127)); }},
+      {"a soft low note", [&] { sound.Play(SinesBlock({{110, 6}})); }},
+      {"no sound", [&] { sound.Play(ConstantBlock(128)); }},
+      {"a loud high note", [&] { sound.Play(SinesBlock({{1760, 127}})); }},
       {"in English", [&] { FenPrinc->BoutonEn->click(); }},
-      {"a loud A again", [&] { sound.Play(Sine(440, 120)); }},
+      {"a loud A again", [&] { sound.Play(SinesBlock({{440, 120}})); }},
   };
   for (const Step& step : steps) {
     step.change();
@@ -800,7 +791,7 @@ TEST_F(WindowTest, TheNeedleViewShowsTheSameAnalysisInPlaceOfTheDesignsControls)
 // A flag changes the needle view's words at once, not with the next block.
 TEST_F(WindowTest, TheNeedleViewChangesItsWordsWithTheLanguageAtOnce) {
   auto source = std::make_unique<ScriptedSource>();
-  source->Play(Sine(442, 100));
+  source->Play(SinesBlock({{442, 100}}));
   Show(std::move(source), WindowSettings{false, 2, 440, true, ""});
   WaitForBlocks(2);
   ASSERT_GE(shown, 2);
