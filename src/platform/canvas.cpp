@@ -36,6 +36,9 @@ void Canvas::FillRect(const QRect& rect) {
 // was last cleared in the same colour, only what was drawn since differs from
 // it; a trace or a few spectral bars cover a fraction of the box.
 void Canvas::ClearTo(Rgb colour) {
+  // A fill of the whole picture makes every pixel opaque, as the picture has
+  // no alpha channel; filling again what was drawn does the same.
+  colour |= 0xff000000u;
   if (ground_ == colour) {
     Fill(drawnSinceCleared_.Rect(), colour);
     const Extent& drawn = drawnSinceCleared_;

@@ -32,6 +32,8 @@
 #include <numbers>
 #include <set>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 namespace tonvelle::test {
 namespace {
@@ -566,6 +568,10 @@ TEST_F(WindowTest, WhatTheWindowShowsOfEachBoxIsItsLastPicture) {
       {"a loud high note", [&] { sound.Play(SinesBlock({{1760, 127}})); }},
       {"in English", [&] { FenPrinc->BoutonEn->click(); }},
       {"a loud A again", [&] { sound.Play(SinesBlock({{440, 120}})); }},
+      {"the needle view", [&] { FenPrinc->ShowNeedleView(true); }},
+      {"a soft low note in the needle view", [&] { sound.Play(SinesBlock({{110, 6}})); }},
+      {"the needle view in French", [&] { FenPrinc->BoutonFr->click(); }},
+      {"no sound in the needle view", [&] { sound.Play(ConstantBlock(128)); }},
   };
   for (const Step& step : steps) {
     step.change();
@@ -574,8 +580,12 @@ TEST_F(WindowTest, WhatTheWindowShowsOfEachBoxIsItsLastPicture) {
     ASSERT_GE(shown, before + 3) << step.what;
     QTest::qWait(20);
     const QImage screen = FenPrinc->screen()->grabWindow(FenPrinc->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    for (const auto& [name, box] : {std::pair{"Courbe", FenPrinc->Courbe}, std::pair{"Frequences", FenPrinc->Frequences},
-                                    std::pair{"Note", FenPrinc->Note}}) {
+    const bool needle = FenPrinc->NeedleBox != nullptr && FenPrinc->NeedleBox->isVisible();
+    const std::vector<std::pair<const char*, PaintBox*>> boxes =
+        needle ? std::vector{std::pair{"NeedleBox", FenPrinc->NeedleBox}}
+               : std::vector{std::pair{"Courbe", FenPrinc->Courbe}, std::pair{"Frequences", FenPrinc->Frequences},
+                             std::pair{"Note", FenPrinc->Note}};
+    for (const auto& [name, box] : boxes) {
       EXPECT_TRUE(screen.copy(box->geometry()) == box->Picture()) << step.what << ", " << name;
     }
   }

@@ -69,37 +69,44 @@ TEST(Canvas, AFilledRectangleIsClippedToThePicture) {
 }
 
 // A text comes out as QPainter draws it without antialiasing over its cell
-// painted in the brush colour, wherever it lies, clipped at every edge, the
-// first time and every time after.
+// painted in the brush colour, in the font colour, wherever it lies, clipped at
+// every edge, the first time and every time after, in small type and in the
+// needle view's large type.
 TEST(Canvas, TextIsAsQtDrawsItWithoutAntialiasingOverItsCell) {
-  QFont face("Liberation Sans");
-  face.setPixelSize(32);
-  face.setBold(true);
-  face.setItalic(true);
-  const QPoint places[] = {{10, 10}, {-9, 5}, {40, -12}, {70, 30}, {20, 50}};
-  for (const QString text : {"Sol", "jf"}) {
-    for (const QPoint& at : places) {
-      QImage expected(90, 60, QImage::Format_RGB32);
-      expected.fill(kNavy);
-      QFont font = face;
-      font.setStyleStrategy(QFont::NoAntialias);
-      const QFontMetrics metrics(font);
-      QPainter painter(&expected);
-      painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing, false);
-      painter.fillRect(QRect(at.x(), at.y(), metrics.horizontalAdvance(text), metrics.height()), QColor(kBlack));
-      painter.setFont(font);
-      painter.setPen(QColor(kWhite));
-      painter.drawText(QPoint(at.x(), at.y() + metrics.ascent()), text);
-      painter.end();
-
-      QImage picture(90, 60, QImage::Format_RGB32);
+  const QPoint places[] = {{10, 10}, {-9, 5}, {40, -12}, {150, 30}, {20, 90}};
+  const std::pair<Rgb, Rgb> colours[] = {{kBlue, kRed}, {kWhite, kNavy}};  // brush, font
+  for (const int pixels : {32, 96}) {
+    QFont face("Liberation Sans");
+    face.setPixelSize(pixels);
+    face.setBold(true);
+    face.setItalic(true);
+    for (const QString text : {"Sol", "jf"}) {
+      QImage picture(180, 120, QImage::Format_RGB32);
       Canvas canvas(picture, [] {});
-      canvas.Brush.Color = kBlack;
-      canvas.Font = {face, kWhite};
+      canvas.Font.Face = face;
       for (int time = 1; time <= 2; ++time) {
-        picture.fill(kNavy);
-        canvas.TextOut(at.x(), at.y(), text);
-        EXPECT_TRUE(picture == expected) << text.toStdString() << " at " << at.x() << ", " << at.y() << ", time " << time;
+        for (const QPoint& at : places) {
+          const auto [brush, ink] = colours[time - 1];
+          QImage expected(180, 120, QImage::Format_RGB32);
+          expected.fill(kBlack);
+          QFont font = face;
+          font.setStyleStrategy(QFont::NoAntialias);
+          const QFontMetrics metrics(font);
+          QPainter painter(&expected);
+          painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing, false);
+          painter.fillRect(QRect(at.x(), at.y(), metrics.horizontalAdvance(text), metrics.height()), QColor(brush));
+          painter.setFont(font);
+          painter.setPen(QColor(ink));
+          painter.drawText(QPoint(at.x(), at.y() + metrics.ascent()), text);
+          painter.end();
+
+          picture.fill(kBlack);
+          canvas.Brush.Color = brush;
+          canvas.Font.Color = ink;
+          canvas.TextOut(at.x(), at.y(), text);
+          EXPECT_TRUE(picture == expected)
+              << text.toStdString() << " in " << pixels << " px at " << at.x() << ", " << at.y() << ", time " << time;
+        }
       }
     }
   }
