@@ -41,11 +41,10 @@ void Canvas::ClearTo(Rgb colour) {
   colour |= 0xff000000u;
   if (ground_ == colour) {
     Fill(drawnSinceCleared_.Rect(), colour);
-    const Extent& drawn = drawnSinceCleared_;
-    changedSinceTaken_.Add(drawn.left, drawn.top, drawn.right, drawn.bottom);
+    changedSinceTaken_.Add(drawnSinceCleared_);
   } else {
     picture_.fill(colour);
-    changedSinceTaken_.Add(0, 0, picture_.width() - 1, picture_.height() - 1);
+    changedSinceTaken_.Add({0, 0, picture_.width() - 1, picture_.height() - 1});
   }
   ground_ = colour;
   drawnSinceCleared_ = Extent();
@@ -72,8 +71,8 @@ void Canvas::Drew(int left, int top, int right, int bottom) {
   right = std::min(right, picture_.width() - 1);
   bottom = std::min(bottom, picture_.height() - 1);
   if (left <= right && top <= bottom) {
-    changedSinceTaken_.Add(left, top, right, bottom);
-    drawnSinceCleared_.Add(left, top, right, bottom);
+    changedSinceTaken_.Add({left, top, right, bottom});
+    drawnSinceCleared_.Add({left, top, right, bottom});
   }
 }
 

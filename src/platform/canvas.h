@@ -52,11 +52,11 @@ struct Extent {
   int right = INT_MIN;  // included
   int bottom = INT_MIN;  // included
 
-  void Add(int areaLeft, int areaTop, int areaRight, int areaBottom) {
-    left = std::min(left, areaLeft);
-    top = std::min(top, areaTop);
-    right = std::max(right, areaRight);
-    bottom = std::max(bottom, areaBottom);
+  void Add(const Extent& area) {
+    left = std::min(left, area.left);
+    top = std::min(top, area.top);
+    right = std::max(right, area.right);
+    bottom = std::max(bottom, area.bottom);
   }
   QRect Rect() const { return left > right || top > bottom ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom)); }
 };
