@@ -146,12 +146,10 @@ QFont Canvas::DrawingFont() const {
   return font;
 }
 
-QSize Canvas::TextExtent(const QString& Text) const {
-  const QFontMetrics metrics(DrawingFont());
-  return {metrics.horizontalAdvance(Text), metrics.height()};
-}
+// Measuring a text and drawing it lay it out once between them.
+QSize Canvas::TextExtent(const QString& Text) const { return PrintOf(Text).cell; }
 
-const Canvas::TextPrint& Canvas::PrintOf(const QString& Text) {
+const Canvas::TextPrint& Canvas::PrintOf(const QString& Text) const {
   const QFont font = DrawingFont();
   const auto known = std::find_if(prints_.begin(), prints_.end(),
                                   [&](const TextPrint& print) { return print.text == Text && print.font == font; });

@@ -112,7 +112,7 @@ private:
     QRect inkArea;             // holds the cell and every run
     std::vector<InkRun> runs;  // the pixels the glyphs colour, row by row
   };
-  const TextPrint& PrintOf(const QString& Text);
+  const TextPrint& PrintOf(const QString& Text) const;
 
   QImage& picture_;
   std::function<void()> changed_;
@@ -122,7 +122,7 @@ private:
   // `drawnSinceCleared_` still has that colour.
   std::optional<Rgb> ground_;
   Extent drawnSinceCleared_;
-  std::vector<TextPrint> prints_;
+  mutable std::vector<TextPrint> prints_;  // kept by PrintOf, also when measuring
 };
 
 }  // namespace tonvelle
