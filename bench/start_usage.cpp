@@ -1,7 +1,8 @@
 // How much CPU tonvelle-analyse takes from its start to its end when it has
 // little to do, against `sox --version`, a sound tool that does nothing: for
 // --version, a WAV of one block at 8000 Hz (the tuner's own 8-bit samples),
-// and one at 44.1 kHz, 16-bit stereo, which needs the resampler. Each is run
+// the same naming its software as ffmpeg's WAVs do, and one at 44.1 kHz,
+// 16-bit stereo, which needs the resampler. Each is run
 // in PAIRS pairs interleaved with sox, RUNS runs a side, and the median of the
 // pairs' ratios is printed against the target of 1.5. The CPU time is the
 // kernel's account of each ended process (wait4).
@@ -50,10 +51,13 @@ int main(int argc, char** argv) {
   const std::string own = directory.File("one-block-8k.wav");
   const std::string cd = directory.File("one-block-44k.wav");
   WriteToneFile(own, {SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8000, 1, 1024 / 8000.0, 440});
+  const std::string named = directory.File("one-block-8k-named.wav");
   WriteToneFile(cd, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 1024 / 8000.0, 440});
+  WriteToneFile(named, {SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8000, 1, 1024 / 8000.0, 440, 0.5, "Lavf59.27.100"});
   const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
       {"--version", {"--version"}},
       {"a WAV of one block at 8000 Hz", {own}},
+      {"the same, naming its software", {named}},
       {"a WAV of one block at 44.1 kHz", {cd}},
   };
   CpuOf("sox", {"--version"}, 1);

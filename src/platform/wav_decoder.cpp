@@ -33,6 +33,9 @@ constexpr unsigned kMostChannels = 1024;
 // libsndfile keeps the chunks before the sound in a buffer of 100 KB at most;
 // a plain WAV's sound starts well within it.
 constexpr std::int64_t kLongestHeader = 32 * 1024;
+// The names inside a list on which libsndfile does more than skip a text.
+constexpr std::array<const char*, 8> kNamesActedOnInLists = {"INFO", "adtl", "exif", "data",
+                                                             "labl", "note", "ltxt", "DISP"};
 
 std::uint32_t Little16(const unsigned char* bytes) { return bytes[0] | bytes[1] << 8; }
 std::uint32_t Little32(const unsigned char* bytes) {
@@ -116,11 +119,43 @@ bool IsPacked(int file, std::int64_t soundStart, std::int64_t rest) {
          (std::memcmp(first.data(), "wvpk", 4) == 0 || std::memcmp(first.data(), "OggS", 4) == 0);
 }
 
+// A list of texts (title, artist, the software that wrote the file...), as
+// ffmpeg and many editors write before the sound. libsndfile walks its texts
+// one by one, each padded to an even size, and goes on at the list's end when
+// they fill the list exactly. It acts on some names (cue labels, notes, a list
+// inside the list, a sound inside the list), and texts that overrun the list
+// leave it somewhere else: any of those is not plain.
+bool IsPlainInfoList(int file, std::int64_t body, std::uint32_t size) {
+  if (size < 4 || size > kLongestHeader) {
+    return false;
+  }
+  std::vector<unsigned char> list(size);
+  if (!ReadWhole(file, body, list.data(), list.size()) || std::memcmp(list.data(), "INFO", 4) != 0) {
+    return false;
+  }
+  std::size_t text = 4;
+  while (text < list.size()) {
+    if (list.size() - text < 8) {
+      return false;
+    }
+    const unsigned char* name = &list[text];
+    const bool printable = std::all_of(name, name + 4, [](unsigned char c) { return c >= ' ' && c <= '~'; });
+    const bool actedOn = std::any_of(kNamesActedOnInLists.begin(), kNamesActedOnInLists.end(),
+                                     [&](const char* id) { return std::memcmp(name, id, 4) == 0; });
+    if (!printable || actedOn) {
+      return false;
+    }
+    const std::uint32_t length = Little32(name + 4);
+    text += 8 + std::size_t{length} + length % 2;
+  }
+  return text == list.size();
+}
+
 // Walks the chunks to the sound; the layout when all is plain. A plain WAV
 // holds these chunks and nothing else: its format, once; a "fact" of at least
 // its 4 bytes of frame count; a "PEAK" after the format, of the size its
-// channels make; and last its sound, which ends the file, as the RIFF size
-// says. libsndfile acts on many other chunks, and reads on after the sound,
+// channels make; lists of texts (IsPlainInfoList); and last its sound, which
+// ends the file, as the RIFF size says. libsndfile acts on many other chunks, and reads on after the sound,
 // where another chunk may change what it reads; with these alone, it reads the
 // file as it is read here.
 std::optional<WavLayout> ReadLayout(int file) {
@@ -152,8 +187,10 @@ std::optional<WavLayout> ReadLayout(int file) {
       layout->frames = size / layout->frameBytes;
       return layout;
     }
-    const bool plain = (IsChunk(header, "fmt ") && !layout) || (IsChunk(header, "fact") && size >= 4) ||
-                       (IsChunk(header, "PEAK") && layout && size == 8 + 8 * static_cast<std::uint32_t>(layout->channels));
+    const bool plain =
+        (IsChunk(header, "fmt ") && !layout) || (IsChunk(header, "fact") && size >= 4) ||
+        (IsChunk(header, "PEAK") && layout && size == 8 + 8 * static_cast<std::uint32_t>(layout->channels)) ||
+        (IsChunk(header, "LIST") && IsPlainInfoList(file, body, size));
     if (!plain || size % 2 != 0) {
       return std::nullopt;
     }

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <random>
+#include <string>
+#include <utility>
 
 namespace tonvelle::test {
 namespace {
@@ -71,6 +73,10 @@ TEST(WavDecoder, GivesTheFramesOfLibsndfileToTheBitInEveryPlainEncodingAndLayout
         SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
         ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
         sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+        // Some name their software before the sound, as ffmpeg's files do.
+        if (channels != 2) {
+          sf_set_string(file, SF_STR_SOFTWARE, "Lavf59.27.100");
+        }
         // Both ends of the scale, beyond them (which only a float file keeps), and noise.
         std::vector<double> values = {-1.0, 1.0, -3.5, 2.25, 0.0, -1e-9};
         values.resize(static_cast<std::size_t>(3001 * channels));
@@ -124,6 +130,19 @@ const Bytes kFact = Chunk("fact", {4, 0, 0, 0});
 // Version 1, a time, and one channel's peak and where it is.
 const Bytes kPeak = Chunk("PEAK", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 3, 0, 0, 0});
 
+// A list of texts, each padded to an even size as a RIFF chunk is.
+Bytes InfoList(const std::vector<std::pair<const char*, std::string>>& texts) {
+  Bytes list = {'I', 'N', 'F', 'O'};
+  for (const auto& [id, text] : texts) {
+    Bytes chunk = Chunk(id, Bytes(text.begin(), text.end()));
+    if (text.size() % 2 != 0) {
+      chunk.push_back(0);
+    }
+    list.insert(list.end(), chunk.begin(), chunk.end());
+  }
+  return Chunk("LIST", list);
+}
+
 // Each file either is taken, and then gives libsndfile's frames to the bit, or
 // is left to libsndfile as it was.
 TEST(WavDecoder, TakesOnlyThePlainChunksAndLeavesEveryOtherWavToLibsndfile) {
@@ -155,7 +174,22 @@ TEST(WavDecoder, TakesOnlyThePlainChunksAndLeavesEveryOtherWavToLibsndfile) {
       {"the sound before its format", Riff({kData, kPcm16}), false},
       {"two formats", Riff({kPcm16, kPcm16, kData}), false},
       {"no sound", Riff({kPcm16}), false},
-      {"a LIST before the sound", Riff({kPcm16, Chunk("LIST", {'I', 'N', 'F', 'O'}), kData}), false},
+      {"the texts ffmpeg writes, of an odd length", Riff({kPcm16, InfoList({{"ISFT", "Lavf59.27.100"}}), kData}), true},
+      {"an empty list of texts", Riff({kPcm16, InfoList({}), kData}), true},
+      {"texts before the format, one longer than libsndfile keeps, one of a name it does not know",
+       Riff({InfoList({{"INAM", "A4"}, {"ICMT", std::string(3000, 'x')}, {"IKEY", "tuning"}}), kPcm16, kFact, kData}),
+       true},
+      {"a list of cue labels",
+       Riff({kPcm16, Chunk("LIST", {'a', 'd', 't', 'l', 'l', 'a', 'b', 'l', 6, 0, 0, 0, 1, 0, 0, 0, 'A', 0}), kData}),
+       false},
+      {"a list that is not of texts", Riff({kPcm16, Chunk("LIST", {'I', 'N', 'F', 'X'}), kData}), false},
+      {"a sound inside a list of texts", Riff({kPcm16, InfoList({{"data", "ab"}}), kData}), false},
+      {"a text of no name", Riff({kPcm16, InfoList({{"\0\0\0\0", "ab"}}), kData}), false},
+      {"a last text whose pad byte the list leaves out",
+       Riff({kPcm16, Chunk("LIST", {'I', 'N', 'F', 'O', 'I', 'N', 'A', 'M', 1, 0, 0, 0, 'A'}), kData}), false},
+      {"texts that fill less than the list",
+       Riff({kPcm16, Chunk("LIST", {'I', 'N', 'F', 'O', 'I', 'N', 'A', 'M', 2, 0, 0, 0, 'A', 'B', 0, 0}), kData}),
+       false},
       {"a chunk of no name", Riff({kPcm16, Chunk("\0\0\0\0", Bytes(4, 0)), kData}), false},
       {"a PEAK before the format", Riff({kPeak, kPcm16, kData}), false},
       {"a PEAK of the wrong size", Riff({kPcm16, Chunk("PEAK", Bytes(8, 0)), kData}), false},

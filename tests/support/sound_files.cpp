@@ -36,6 +36,9 @@ void WriteToneFile(const std::string& path, const ToneFile& tone) {
   if (file == nullptr) {
     throw std::runtime_error(path + ": " + sf_strerror(nullptr));
   }
+  if (tone.software != nullptr) {
+    sf_set_string(file, SF_STR_SOFTWARE, tone.software);
+  }
   // Written in pieces: long recordings would be slow frame by frame.
   constexpr long kPiece = 4096;
   const auto frames = static_cast<long>(tone.seconds * tone.rate);

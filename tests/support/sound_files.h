@@ -27,6 +27,9 @@ struct ToneFile {
   double seconds;
   double frequency;
   double amplitude = 0.5;  // of full scale
+  // When set, the file names the software that wrote it before its sound, as
+  // ffmpeg does (a WAV's list of texts).
+  const char* software = nullptr;
 };
 
 // Writes a sine of the same phase on every channel.
