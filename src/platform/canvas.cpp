@@ -21,13 +21,18 @@ constexpr std::size_t kKeptPrints = 64;
 Canvas::Canvas(QImage& picture, std::function<void()> changed)
     : picture_(picture), changed_(std::move(changed)) {}
 
+Canvas::Pixels Canvas::PixelsToDraw() {
+  return {picture_.bits(), picture_.bytesPerLine(), picture_.width(), picture_.height()};
+}
+
 void Canvas::FillRect(const QRect& rect) {
   const QRect clipped = rect.intersected(picture_.rect());
   if (clipped == picture_.rect()) {
     ClearTo(Brush.Color);
   } else {
-    Fill(clipped, Brush.Color);
-    Drew(clipped.left(), clipped.top(), clipped.right(), clipped.bottom());
+    const Pixels pixels = PixelsToDraw();
+    Fill(pixels, clipped, Brush.Color);
+    Drew(pixels, clipped.left(), clipped.top(), clipped.right(), clipped.bottom());
   }
   changed_();
 }
@@ -40,7 +45,7 @@ void Canvas::ClearTo(Rgb colour) {
   // no alpha channel; filling again what was drawn does the same.
   colour |= 0xff000000u;
   if (ground_ == colour) {
-    Fill(drawnSinceCleared_.Rect(), colour);
+    Fill(PixelsToDraw(), drawnSinceCleared_.Rect(), colour);
     changedSinceTaken_.Add(drawnSinceCleared_);
   } else {
     picture_.fill(colour);
@@ -52,24 +57,22 @@ void Canvas::ClearTo(Rgb colour) {
 
 // One row is filled pixel by pixel and copied to the others: the copy runs in
 // vector registers, where the compiler leaves a loop of pixels unvectorised.
-void Canvas::Fill(const QRect& area, Rgb colour) {
+void Canvas::Fill(const Pixels& pixels, const QRect& area, Rgb colour) {
   if (area.isEmpty()) {
     return;
   }
-  uchar* const bits = picture_.bits();
-  const qsizetype rowBytes = picture_.bytesPerLine();
-  QRgb* const first = reinterpret_cast<QRgb*>(bits + area.top() * rowBytes) + area.left();
+  QRgb* const first = pixels.Row(area.top()) + area.left();
   std::fill_n(first, area.width(), colour);
   for (int y = area.top() + 1; y <= area.bottom(); ++y) {
-    std::memcpy(reinterpret_cast<QRgb*>(bits + y * rowBytes) + area.left(), first, area.width() * sizeof(QRgb));
+    std::memcpy(pixels.Row(y) + area.left(), first, area.width() * sizeof(QRgb));
   }
 }
 
-void Canvas::Drew(int left, int top, int right, int bottom) {
+void Canvas::Drew(const Pixels& pixels, int left, int top, int right, int bottom) {
   left = std::max(left, 0);
   top = std::max(top, 0);
-  right = std::min(right, picture_.width() - 1);
-  bottom = std::min(bottom, picture_.height() - 1);
+  right = std::min(right, pixels.width - 1);
+  bottom = std::min(bottom, pixels.height - 1);
   if (left <= right && top <= bottom) {
     changedSinceTaken_.Add({left, top, right, bottom});
     drawnSinceCleared_.Add({left, top, right, bottom});
@@ -78,13 +81,7 @@ void Canvas::Drew(int left, int top, int right, int bottom) {
 
 QRect Canvas::TakeChanged() { return std::exchange(changedSinceTaken_, Extent()).Rect(); }
 
-// The picture's rows are reached once per line, not once per pixel: asking the
-// picture for a row checks whether it is shared every time.
-void Canvas::Line(int x0, int y0, int x1, int y1) {
-  uchar* const bits = picture_.bits();
-  const qsizetype rowBytes = picture_.bytesPerLine();
-  const int width = picture_.width();
-  const int height = picture_.height();
+void Canvas::Line(const Pixels& pixels, int x0, int y0, int x1, int y1) {
   const Rgb colour = Pen.Color;
   const int dx = std::abs(x1 - x0);
   const int dy = -std::abs(y1 - y0);
@@ -95,19 +92,19 @@ void Canvas::Line(int x0, int y0, int x1, int y1) {
   if (dx == 0) {
     const int top = stepY > 0 ? y0 : y1 + 1;
     const int bottom = stepY > 0 ? y1 : y0 + 1;  // excluded
-    for (int y = std::max(top, 0); x0 >= 0 && x0 < width && y < std::min(bottom, height); ++y) {
-      reinterpret_cast<QRgb*>(bits + y * rowBytes)[x0] = colour;
+    for (int y = std::max(top, 0); x0 >= 0 && x0 < pixels.width && y < std::min(bottom, pixels.height); ++y) {
+      pixels.Row(y)[x0] = colour;
     }
-    Drew(x0, top, x0, bottom - 1);
+    Drew(pixels, x0, top, x0, bottom - 1);
     return;
   }
-  Drew(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
+  Drew(pixels, std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
   int error = dx + dy;
   int x = x0;
   int y = y0;
   while (x != x1 || y != y1) {
-    if (static_cast<unsigned>(x) < static_cast<unsigned>(width) && static_cast<unsigned>(y) < static_cast<unsigned>(height)) {
-      reinterpret_cast<QRgb*>(bits + y * rowBytes)[x] = colour;
+    if (pixels.Holds(x, y)) {
+      pixels.Row(y)[x] = colour;
     }
     // Both steps are decided on the error as it was before either. They are
     // taken as arithmetic, not as branches: along a steep trace the branches
@@ -124,16 +121,17 @@ void Canvas::Line(int x0, int y0, int x1, int y1) {
 void Canvas::MoveTo(int X, int Y) { penPosition_ = QPoint(X, Y); }
 
 void Canvas::LineTo(int X, int Y) {
-  Line(penPosition_.x(), penPosition_.y(), X, Y);
+  Line(PixelsToDraw(), penPosition_.x(), penPosition_.y(), X, Y);
   penPosition_ = QPoint(X, Y);
   changed_();
 }
 
 void Canvas::Polyline(std::initializer_list<QPoint> points) {
+  const Pixels pixels = PixelsToDraw();
   const QPoint* previous = nullptr;
   for (const QPoint& point : points) {
     if (previous != nullptr) {
-      Line(previous->x(), previous->y(), point.x(), point.y());
+      Line(pixels, previous->x(), previous->y(), point.x(), point.y());
     }
     previous = &point;
   }
@@ -199,19 +197,19 @@ const Canvas::TextPrint& Canvas::PrintOf(const QString& Text) const {
 // colour, clipped to the picture.
 void Canvas::TextOut(int X, int Y, const QString& Text) {
   const TextPrint& print = PrintOf(Text);
-  Fill(QRect(QPoint(X, Y), print.cell).intersected(picture_.rect()), QColor(Brush.Color).rgb());
+  const Pixels pixels = PixelsToDraw();
+  Fill(pixels, QRect(QPoint(X, Y), print.cell).intersected(picture_.rect()), QColor(Brush.Color).rgb());
   const QRgb glyph = QColor(Font.Color).rgb();
   for (const InkRun& run : print.runs) {
     const int y = Y + run.y;
     const int left = std::max(X + run.left, 0);
-    const int end = std::min(X + run.left + run.length, picture_.width());
-    if (y >= 0 && y < picture_.height() && left < end) {
-      QRgb* const row = reinterpret_cast<QRgb*>(picture_.scanLine(y));
-      std::fill(row + left, row + end, glyph);
+    const int end = std::min(X + run.left + run.length, pixels.width);
+    if (y >= 0 && y < pixels.height && left < end) {
+      std::fill(pixels.Row(y) + left, pixels.Row(y) + end, glyph);
     }
   }
   const QRect inked = print.inkArea.translated(X, Y);
-  Drew(inked.left(), inked.top(), inked.right(), inked.bottom());
+  Drew(pixels, inked.left(), inked.top(), inked.right(), inked.bottom());
   changed_();
 }
 

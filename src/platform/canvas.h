@@ -85,14 +85,30 @@ public:
   QRect TakeChanged();
 
 private:
+  // The picture's pixels, taken once by each operation: the picture checks
+  // whether it is shared, out of line, every time it is asked for its pixels.
+  struct Pixels {
+    uchar* bits;
+    qsizetype rowBytes;
+    int width;
+    int height;
+
+    QRgb* Row(int y) const { return reinterpret_cast<QRgb*>(bits + y * rowBytes); }
+    bool Holds(int x, int y) const {
+      return static_cast<unsigned>(x) < static_cast<unsigned>(width) &&
+             static_cast<unsigned>(y) < static_cast<unsigned>(height);
+    }
+  };
+  Pixels PixelsToDraw();
+
   // A line from (x0, y0) up to, not including, (x1, y1).
-  void Line(int x0, int y0, int x1, int y1);
+  void Line(const Pixels& pixels, int x0, int y0, int x1, int y1);
   // Fills `area`, which lies within the picture.
-  void Fill(const QRect& area, Rgb colour);
+  static void Fill(const Pixels& pixels, const QRect& area, Rgb colour);
   void ClearTo(Rgb colour);
   // Notes that the pixels drawn lie within the rectangle from (left, top) to
   // (right, bottom), both included; what lies outside the picture is left out.
-  void Drew(int left, int top, int right, int bottom);
+  void Drew(const Pixels& pixels, int left, int top, int right, int bottom);
   QFont DrawingFont() const;
 
   // The pixels that a text colours in a font. Text drawn without antialiasing
