@@ -11,6 +11,7 @@
 #include "platform/pulse_source.h"
 #include "platform/recording.h"
 #include "platform/replay_source.h"
+#include "platform/sans_font.h"
 #include "texts/texts.h"
 
 #include <QCloseEvent>
@@ -30,15 +31,6 @@
 namespace tonvelle {
 
 namespace {
-
-// "MS Sans Serif" is served by Liberation Sans, at the designed pixel heights.
-QFont WindowFont(int pixels, bool bold = false, bool underline = false) {
-  QFont font("Liberation Sans");
-  font.setPixelSize(pixels);
-  font.setBold(bold);
-  font.setUnderline(underline);
-  return font;
-}
 
 QToolButton* FlagButton(QWidget* parent, const QRect& geometry, const QPixmap& glyph, const char* hint) {
   auto* button = new QToolButton(parent);
@@ -66,7 +58,7 @@ TFenPrinc::TFenPrinc(std::unique_ptr<SoundSource> source, const QString& webAddr
   setWindowTitle("Tonvelle");
   setWindowIcon(TunerIcon());
   setFixedSize(883, 664);
-  setFont(WindowFont(11));
+  setFont(SansFont(11));
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
   CreateControls();
@@ -117,14 +109,14 @@ void TFenPrinc::CreateControls() {
   connect(ChoixApod, &QListWidget::itemSelectionChanged, this, [this] { KeepWindowInUseSelected(); });
 
   LabelApod = new Label(this, QRect(744, 360, 87, 24), Sizing::ToText);
-  LabelApod->setFont(WindowFont(19));
+  LabelApod->setFont(SansFont(19));
 
   Note = new PaintBox(this, QRect(64, 536, 617, 89), background);
-  Note->setFont(WindowFont(32, true));
+  Note->setFont(SansFont(32, true));
   Note->BoxFont = {Note->font(), kWhite};
 
   LinkLabel = new Label(this, QRect(504, 640, 101, 13), Sizing::ToText);
-  LinkLabel->setFont(WindowFont(11, false, true));
+  LinkLabel->setFont(SansFont(11, false, true));
   QPalette navy = LinkLabel->palette();
   navy.setColor(QPalette::WindowText, QColor(kNavy));
   LinkLabel->setPalette(navy);
@@ -134,7 +126,7 @@ void TFenPrinc::CreateControls() {
 
   AfFreqInf = new Label(this, QRect(728, 536, 113, 17), Sizing::Fixed);
   AfFreqPrecise = new Label(this, QRect(728, 568, 121, 25), Sizing::Fixed);
-  AfFreqPrecise->setFont(WindowFont(19, true));
+  AfFreqPrecise->setFont(SansFont(19, true));
   AfFreqSup = new Label(this, QRect(728, 608, 121, 17), Sizing::Fixed);
 
   CopyrightLabel = new Label(this, QRect(384, 640, 107, 13), Sizing::ToText);
@@ -249,7 +241,7 @@ void TFenPrinc::ChoiceMade() {
 // silence the engine analyses meanwhile; the first block of sound ends it.
 void TFenPrinc::ShowNoInput() {
   noInput_ = true;
-  DrawNoInput(views_.Courbe, Text(AddedTextsOf(CurrentLanguage()).noInput), WindowFont(19));
+  DrawNoInput(views_.Courbe, Text(AddedTextsOf(CurrentLanguage()).noInput), SansFont(19));
 }
 
 void TFenPrinc::ShowNeedleView(bool needle) {

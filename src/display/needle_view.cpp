@@ -3,6 +3,8 @@
 // needle green when in tune and red when not.
 #include "display/needle_view.h"
 
+#include "platform/sans_font.h"
+
 #include <QFont>
 #include <QString>
 
@@ -18,13 +20,6 @@ constexpr Rgb kDarkGreen = qRgb(0, 80, 0);
 constexpr int kPixelsPerCent = 6;
 constexpr int kScaleTop = 300;
 constexpr int kScaleHeight = 48;
-
-QFont Face(int pixels, bool bold) {
-  QFont face("Liberation Sans");
-  face.setPixelSize(pixels);
-  face.setBold(bold);
-  return face;
-}
 
 // Text centred on `centre` across, its cell's top at `top`.
 void Centred(Canvas& canvas, int centre, int top, const std::string& text, const QFont& face, Rgb colour,
@@ -51,7 +46,7 @@ void DrawScale(Canvas& canvas, int centre, const NeedleReading& reading, Rgb ink
   }
   for (int cents : {-50, 0, 50}) {
     const std::string label = cents < 0 ? "\u221250" : cents > 0 ? "+50" : "0";
-    Centred(canvas, centre + cents * kPixelsPerCent, kScaleTop + kScaleHeight + 12, label, Face(11, false), ink,
+    Centred(canvas, centre + cents * kPixelsPerCent, kScaleTop + kScaleHeight + 12, label, SansFont(11, false), ink,
             background);
   }
   if (reading.state == NeedleReading::State::NoPitch) {
@@ -72,14 +67,14 @@ void DrawNeedleView(const DrawingBox& box, const NeedleReading& reading, Rgb bac
   const bool held = reading.state == NeedleReading::State::Held;
   const Rgb ink = held ? kGrey : kBlack;
   if (reading.state == NeedleReading::State::NoPitch) {
-    Centred(canvas, centre, 120, reading.status, Face(32, true), kBlack, background);
+    Centred(canvas, centre, 120, reading.status, SansFont(32, true), kBlack, background);
   } else {
-    Centred(canvas, centre, 60, reading.note, Face(96, true), ink, background);
-    Centred(canvas, centre, 200, reading.cents, Face(32, true), ink, background);
-    Centred(canvas, centre, 400, reading.frequency, Face(19, true), ink, background);
-    Centred(canvas, centre, 432, reading.calibration, Face(11, false), ink, background);
+    Centred(canvas, centre, 60, reading.note, SansFont(96, true), ink, background);
+    Centred(canvas, centre, 200, reading.cents, SansFont(32, true), ink, background);
+    Centred(canvas, centre, 400, reading.frequency, SansFont(19, true), ink, background);
+    Centred(canvas, centre, 432, reading.calibration, SansFont(11, false), ink, background);
     if (held) {
-      Centred(canvas, centre, 250, reading.status, Face(11, false), kGrey, background);
+      Centred(canvas, centre, 250, reading.status, SansFont(11, false), kGrey, background);
     }
   }
   DrawScale(canvas, centre, reading, ink, background);

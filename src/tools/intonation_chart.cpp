@@ -8,6 +8,7 @@
 #include "tools/held_notes.h"
 #include "tools/label_rows.h"
 #include "platform/qt_remarks.h"
+#include "platform/sans_font.h"
 #include "platform/whole_file.h"
 
 #include <QBuffer>
@@ -47,13 +48,6 @@ QColor ColourOf(int deviation) {
 
 double Y(double deviation) { return kPlot.center().y() - deviation * kPlot.height() / (2.0 * kRange); }
 
-QFont Font(int pixels, bool bold = false) {
-  QFont font("Liberation Sans");
-  font.setPixelSize(pixels);
-  font.setBold(bold);
-  return font;
-}
-
 QString Words(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
 // A held note's median in words: "La4 −27 c, bas", "A4 +3 c, in tune", with
@@ -84,7 +78,7 @@ void Draw(QPainter& painter, const std::vector<BlockResult>& blocks, const std::
 
   // The frame: the band where the note is in tune, the lines every 10 cents, the times.
   painter.fillRect(QRectF(kPlot.left(), Y(5), kPlot.width(), Y(-5) - Y(5)), kBand);
-  painter.setFont(Font(13));
+  painter.setFont(SansFont(13));
   for (int cents = -kRange; cents <= kRange; cents += 10) {
     painter.setPen(QPen(cents == 0 ? Qt::darkGray : kGrid, cents == 0 ? 1.5 : 1));
     painter.drawLine(QPointF(kPlot.left(), Y(cents)), QPointF(kPlot.right(), Y(cents)));
@@ -115,7 +109,7 @@ void Draw(QPainter& painter, const std::vector<BlockResult>& blocks, const std::
   // covers no other.
   const std::vector<HeldNote> notes = HeldNotesOf(blocks);
   painter.setPen(Qt::black);
-  painter.setFont(Font(13, true));
+  painter.setFont(SansFont(13, true));
   std::vector<AxisLabel> labels;
   for (const HeldNote& note : notes) {
     const QString name = QString::fromStdString(note.note + std::to_string(note.octave));
@@ -130,11 +124,11 @@ void Draw(QPainter& painter, const std::vector<BlockResult>& blocks, const std::
   }
 
   // Above: the file and the calibration, and the colours' legend on the right.
-  painter.setFont(Font(16, true));
+  painter.setFont(SansFont(16, true));
   const QString title = QString::fromLocal8Bit(file.c_str());
   painter.drawText(QPointF(kPlot.left(), 20), title);
   const double afterTitle = kPlot.left() + painter.fontMetrics().horizontalAdvance(title) + 24;
-  painter.setFont(Font(13));
+  painter.setFont(SansFont(13));
   painter.drawText(QPointF(afterTitle, 20),
                    (english ? "A4 = " : "La4 = ") + QString::fromStdString(FormatFixed(options.a4, 2, 0)) + " Hz");
   double right = kPlot.right();
