@@ -75,9 +75,11 @@ int main(int argc, char** argv) {
               100 * account.cpuSeconds / wall);
   if (first && last) {
     const double span = std::chrono::duration<double>(last->when - first->when).count();
+    const double running = (last->cpuSeconds - first->cpuSeconds) / span;
     std::printf("while it runs:  %.2f %% of one core (from %lld s after the start to %lld s before the end)\n",
-                100 * (last->cpuSeconds - first->cpuSeconds) / span, static_cast<long long>(kMargin.count()),
-                static_cast<long long>(kMargin.count()));
+                100 * running, static_cast<long long>(kMargin.count()), static_cast<long long>(kMargin.count()));
+    std::printf("the start and the picture at the end: %.3f s of CPU beyond that\n",
+                account.cpuSeconds - running * wall);
   } else {
     std::printf("while it runs:  not read, the tuner ended early\n");
   }
