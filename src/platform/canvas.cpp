@@ -81,24 +81,55 @@ void Canvas::Drew(const Pixels& pixels, int left, int top, int right, int bottom
 
 QRect Canvas::TakeChanged() { return std::exchange(changedSinceTaken_, Extent()).Rect(); }
 
+// Column x from row `from` towards row `to`, `to` excluded, within the picture.
+void Canvas::ColumnRun(Pixels pixels, Rgb colour, int x, int from, int to) {
+  const int top = std::max(from <= to ? from : to + 1, 0);
+  const int bottom = std::min(from <= to ? to : from + 1, pixels.height);  // excluded
+  for (int y = top; x >= 0 && x < pixels.width && y < bottom; ++y) {
+    pixels.Row(y)[x] = colour;
+  }
+}
+
+// Row y from column `from` towards column `to`, `to` excluded, within the picture.
+void Canvas::RowRun(Pixels pixels, Rgb colour, int y, int from, int to) {
+  const int left = std::max(from <= to ? from : to + 1, 0);
+  const int right = std::min(from <= to ? to : from + 1, pixels.width);  // excluded
+  if (y >= 0 && y < pixels.height && left < right) {
+    std::fill(pixels.Row(y) + left, pixels.Row(y) + right, colour);
+  }
+}
+
+// Bresenham's walk, in the form that decides both steps on the error taken
+// before either. The lines the display routines draw most are runs of it,
+// drawn as runs, where each pixel need not wait for the error of the one
+// before: a vertical line (each of the spectrum's bars) is its column, a
+// horizontal one its row, and a line one column across (each step of the
+// trace) stays on x0 for its first (|dy| - 1) / 2 + 1 rows and takes the rest
+// on x1. Every run, as the walk, leaves out (x1, y1).
 void Canvas::Line(const Pixels& pixels, int x0, int y0, int x1, int y1) {
   const Rgb colour = Pen.Color;
   const int dx = std::abs(x1 - x0);
   const int dy = -std::abs(y1 - y0);
   const int stepX = x0 < x1 ? 1 : -1;
   const int stepY = y0 < y1 ? 1 : -1;
-  // A vertical line, such as each of the spectrum's bars, takes the same
-  // pixels as the walk below: its column from y0 towards y1, y1 excluded.
   if (dx == 0) {
+    ColumnRun(pixels, colour, x0, y0, y1);
     const int top = stepY > 0 ? y0 : y1 + 1;
     const int bottom = stepY > 0 ? y1 : y0 + 1;  // excluded
-    for (int y = std::max(top, 0); x0 >= 0 && x0 < pixels.width && y < std::min(bottom, pixels.height); ++y) {
-      pixels.Row(y)[x0] = colour;
-    }
     Drew(pixels, x0, top, x0, bottom - 1);
     return;
   }
   Drew(pixels, std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
+  if (dy == 0) {
+    RowRun(pixels, colour, y0, x0, x1);
+    return;
+  }
+  if (dx == 1) {
+    const int across = y0 + stepY * ((-dy - 1) / 2 + 1);
+    ColumnRun(pixels, colour, x0, y0, across);
+    ColumnRun(pixels, colour, x1, across, y1);
+    return;
+  }
   int error = dx + dy;
   int x = x0;
   int y = y0;
@@ -106,8 +137,7 @@ void Canvas::Line(const Pixels& pixels, int x0, int y0, int x1, int y1) {
     if (pixels.Holds(x, y)) {
       pixels.Row(y)[x] = colour;
     }
-    // Both steps are decided on the error as it was before either. They are
-    // taken as arithmetic, not as branches: along a steep trace the branches
+    // Taken as arithmetic, not as branches: along a steep line the branches
     // would be mispredicted pixel after pixel.
     const int twice = 2 * error;
     const int alongX = twice >= dy;

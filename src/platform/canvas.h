@@ -103,6 +103,9 @@ private:
 
   // A line from (x0, y0) up to, not including, (x1, y1).
   void Line(const Pixels& pixels, int x0, int y0, int x1, int y1);
+  // Runs of a line, taken by value so that no pixel stored can alias them.
+  static void ColumnRun(Pixels pixels, Rgb colour, int x, int from, int to);
+  static void RowRun(Pixels pixels, Rgb colour, int y, int from, int to);
   // Fills `area`, which lies within the picture.
   static void Fill(const Pixels& pixels, const QRect& area, Rgb colour);
   void ClearTo(Rgb colour);

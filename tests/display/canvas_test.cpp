@@ -7,6 +7,7 @@
 
 #include <QPainter>
 
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <utility>
@@ -54,6 +55,52 @@ TEST(Canvas, ALineColoursItsStartAndThePixelsUpToItsEndClippedToThePicture) {
     canvas.MoveTo(line.from.x(), line.from.y());
     canvas.LineTo(line.to.x(), line.to.y());
     EXPECT_EQ(Drawn(picture), line.expected) << line.what;
+  }
+}
+
+// The raster rule step by step: Bresenham's walk, both steps decided on the
+// error before either, the end point left out, clipped to a picture of `size`.
+Pixels WalkedLine(QPoint from, QPoint to, QSize size) {
+  const int dx = std::abs(to.x() - from.x());
+  const int dy = -std::abs(to.y() - from.y());
+  int error = dx + dy;
+  Pixels walked;
+  for (QPoint at = from; at != to;) {
+    if (QRect(QPoint(0, 0), size).contains(at)) {
+      walked.insert({at.x(), at.y()});
+    }
+    const int twice = 2 * error;
+    if (twice >= dy) {
+      error += dy;
+      at.rx() += from.x() < to.x() ? 1 : -1;
+    }
+    if (twice <= dx) {
+      error += dx;
+      at.ry() += from.y() < to.y() ? 1 : -1;
+    }
+  }
+  return walked;
+}
+
+// The lines drawn as runs (vertical, horizontal, one column across) and the
+// others alike, from inside the picture and from beyond each of its edges.
+TEST(Canvas, EveryLineTakesThePixelsOfTheWalk) {
+  const QSize size(10, 30);
+  QImage picture(size, QImage::Format_RGB32);
+  Canvas canvas(picture, [] {});
+  canvas.Pen.Color = kRed;
+  for (const int x : {-3, 0, 4, 9, 12}) {
+    for (const int y : {-10, 0, 15, 29, 35}) {
+      for (int dx = -4; dx <= 4; ++dx) {
+        for (int dy = -45; dy <= 45; ++dy) {
+          picture.fill(kBlack);
+          canvas.MoveTo(x, y);
+          canvas.LineTo(x + dx, y + dy);
+          ASSERT_EQ(Drawn(picture), WalkedLine({x, y}, {x + dx, y + dy}, size))
+              << "(" << x << ", " << y << ") to (" << x + dx << ", " << y + dy << ")";
+        }
+      }
+    }
   }
 }
 
