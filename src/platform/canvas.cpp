@@ -85,7 +85,10 @@ QRect Canvas::TakeChanged() { return std::exchange(changedSinceTaken_, Extent())
 void Canvas::ColumnRun(Pixels pixels, Rgb colour, int x, int from, int to) {
   const int top = std::max(from <= to ? from : to + 1, 0);
   const int bottom = std::min(from <= to ? to : from + 1, pixels.height);  // excluded
-  for (int y = top; x >= 0 && x < pixels.width && y < bottom; ++y) {
+  if (x < 0 || x >= pixels.width) {
+    return;
+  }
+  for (int y = top; y < bottom; ++y) {
     pixels.Row(y)[x] = colour;
   }
 }
