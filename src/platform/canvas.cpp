@@ -1,5 +1,5 @@
-// The drawing surface: lines by Bresenham's algorithm, pixel by pixel into the
-// picture; text rasterised through QPainter with antialiasing off.
+// The drawing surface: lines by Bresenham's algorithm, straight into the
+// picture's pixels; text rasterised through QPainter with antialiasing off.
 #include "platform/canvas.h"
 
 #include <QFontMetrics>
