@@ -4,6 +4,7 @@
 #include "platform/sound_file_reader.h"
 
 #include "analysis/pitch_analysis.h"
+#include "platform/libsndfile_spin.h"
 #include "platform/wav_decoder.h"
 
 #include <algorithm>
@@ -36,6 +37,9 @@ SoundFileReader::SoundFileReader(FileDescriptor descriptor, std::string name, co
     : descriptor_(std::move(descriptor)), name_(std::move(name)) {
   decoder_ = DecodePlainWav(descriptor_.Get(), name_);
   if (decoder_ == nullptr) {
+    if (SpinsLibsndfile(descriptor_.Get())) {
+      throw RecordingError(name_ + ": corrupt sound file (a list of texts in it gives a size past 4 GiB)");
+    }
     decoder_ = codecs.decode(descriptor_.Get(), name_);
   }
   const int rate = decoder_->Rate();

@@ -404,6 +404,25 @@ TEST_F(AnalyseTest, BadInputAndBadOptionsGiveOneClearLineAndNoOutput) {
     WriteBytes(path, bytes);
     return path;
   };
+  // A list of texts holding one of nearly 4 GiB, which libsndfile would spin on for minutes.
+  const std::string spinning = directory.File("spinning.wav");
+  {
+    const auto little32 = [](std::uint32_t value) {
+      return std::vector<std::uint8_t>{static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                                       static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+    };
+    std::vector<std::uint8_t> bytes;
+    const auto add = [&](const std::vector<std::uint8_t>& part) { bytes.insert(bytes.end(), part.begin(), part.end()); };
+    add({'R', 'I', 'F', 'F'});
+    add(little32(112));
+    add({'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x80, 0x3E, 0, 0, 2, 0, 16, 0});
+    add({'L', 'I', 'S', 'T'});
+    add(little32(1000));
+    add({'I', 'N', 'F', 'O', 'a', 'b', 'c', 'd'});
+    add(little32(0xFFFFFFF7));
+    add(std::vector<std::uint8_t>(64, 0));
+    WriteBytes(spinning, bytes);
+  }
   const std::string slow = wavAtRate("slow.wav", 1);
   const std::string fast = wavAtRate("fast.wav", 2147483647);
 
@@ -418,6 +437,7 @@ TEST_F(AnalyseTest, BadInputAndBadOptionsGiveOneClearLineAndNoOutput) {
       {"not sound", {text}, 1, text + ": not a sound file (unknown format)"},
       {"empty", {empty}, 1, empty + ": empty file"},
       {"broken header", {broken}, 1, broken + ": unreadable sound file ("},
+      {"a text of nearly 4 GiB", {spinning}, 1, spinning + ": corrupt sound file (a list of texts in it gives a size past 4 GiB)"},
       {"short sound file", {shortWav}, 1, shortWav + ": shorter than one block (500 samples at 8000 Hz, 1024 needed)"},
       {"short raw file", {"--raw", shortRaw}, 1, shortRaw + ": shorter than one block (1023 samples at 8000 Hz, 1024 needed)"},
       {"unknown option", {"--bogus", text}, 2, "unknown option '--bogus'"},
