@@ -4,7 +4,7 @@
 #include "platform/sound_file_reader.h"
 
 #include "analysis/pitch_analysis.h"
-#include "platform/libsndfile_spin.h"
+#include "platform/libsndfile_lists.h"
 #include "platform/wav_decoder.h"
 
 #include <algorithm>

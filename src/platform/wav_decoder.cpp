@@ -5,6 +5,8 @@
 #include "platform/wav_decoder.h"
 
 #include "platform/file_descriptor.h"
+#include "platform/libsndfile_lists.h"
+#include "platform/little_endian.h"
 #include "platform/recording.h"
 
 #include <algorithm>
@@ -33,14 +35,6 @@ constexpr unsigned kMostChannels = 1024;
 // libsndfile keeps the chunks before the sound in a buffer of 100 KB at most;
 // a plain WAV's sound starts well within it.
 constexpr std::int64_t kLongestHeader = 32 * 1024;
-// The names inside a list on which libsndfile does more than skip a text.
-constexpr std::array<const char*, 8> kNamesActedOnInLists = {"INFO", "adtl", "exif", "data",
-                                                             "labl", "note", "ltxt", "DISP"};
-
-std::uint32_t Little16(const unsigned char* bytes) { return bytes[0] | bytes[1] << 8; }
-std::uint32_t Little32(const unsigned char* bytes) {
-  return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
 
 bool ReadWhole(int file, std::int64_t offset, void* bytes, std::size_t count) {
   return ReadUpToAt(file, bytes, count, static_cast<off_t>(offset)) == static_cast<ssize_t>(count);
@@ -140,9 +134,7 @@ bool IsPlainInfoList(int file, std::int64_t body, std::uint32_t size) {
     }
     const unsigned char* name = &list[text];
     const bool printable = std::all_of(name, name + 4, [](unsigned char c) { return c >= ' ' && c <= '~'; });
-    const bool actedOn = std::any_of(kNamesActedOnInLists.begin(), kNamesActedOnInLists.end(),
-                                     [&](const char* id) { return std::memcmp(name, id, 4) == 0; });
-    if (!printable || actedOn) {
+    if (!printable || LibsndfileActsOnListName(name)) {
       return false;
     }
     const std::uint32_t length = Little32(name + 4);
@@ -155,9 +147,9 @@ bool IsPlainInfoList(int file, std::int64_t body, std::uint32_t size) {
 // holds these chunks and nothing else: its format, once; a "fact" of at least
 // its 4 bytes of frame count; a "PEAK" after the format, of the size its
 // channels make; lists of texts (IsPlainInfoList); and last its sound, which
-// ends the file, as the RIFF size says. libsndfile acts on many other chunks, and reads on after the sound,
-// where another chunk may change what it reads; with these alone, it reads the
-// file as it is read here.
+// ends the file, as the RIFF size says. libsndfile acts on many other chunks,
+// and reads on after the sound, where another chunk may change what it reads;
+// with these alone, it reads the file as it is read here.
 std::optional<WavLayout> ReadLayout(int file) {
   struct stat status {};
   std::array<unsigned char, 12> riff{};

@@ -1,8 +1,9 @@
 // libsndfile walks the texts of a WAV's lists with a 32-bit count of the bytes
 // it has read; SpinsLibsndfile finds the lists on which that count wraps.
-#include "platform/libsndfile_spin.h"
+#include "platform/libsndfile_lists.h"
 
 #include "platform/file_descriptor.h"
+#include "platform/little_endian.h"
 
 #include <algorithm>
 #include <array>
@@ -16,9 +17,10 @@ namespace tonvelle {
 namespace {
 
 std::uint32_t Read32(const unsigned char* bytes, bool bigEndian) {
-  const std::uint32_t little = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-  return bigEndian ? __builtin_bswap32(little) : little;
+  return bigEndian ? __builtin_bswap32(Little32(bytes)) : Little32(bytes);
 }
+
+bool Is(const unsigned char* name, const char* id) { return std::memcmp(name, id, 4) == 0; }
 
 // Whether libsndfile, walking the texts of the list whose size is at `list`,
 // would meet a text it skips whose size, added to its 32-bit count of the
@@ -28,7 +30,6 @@ std::uint32_t Read32(const unsigned char* bytes, bool bigEndian) {
 bool WrapsTheTextWalk(const std::vector<unsigned char>& bytes, std::size_t list, bool bigEndian) {
   static constexpr std::array<const char*, 14> kTexts = {"ISFT", "ICOP", "IARL", "IART", "ICMT", "ICRD", "IENG",
                                                         "IGNR", "INAM", "IPRD", "ISBJ", "ISRC", "IAUT", "ITRK"};
-  const auto is = [](const unsigned char* marker, const char* id) { return std::memcmp(marker, id, 4) == 0; };
   const std::size_t start = list + 4;
   const std::uint32_t length = static_cast<std::uint32_t>(
       std::min<std::uint64_t>(Read32(&bytes[list], bigEndian), bytes.size() - std::min(start, bytes.size())));
@@ -36,18 +37,18 @@ bool WrapsTheTextWalk(const std::vector<unsigned char>& bytes, std::size_t list,
   while (read < length && start + read + 8 <= bytes.size()) {
     const unsigned char* marker = &bytes[start + read];
     read += 4;
-    if (is(marker, "adtl") || is(marker, "INFO")) {
+    // A list's kind, inside it, is only a name; on the other names it acts on,
+    // libsndfile leaves the walk.
+    if (Is(marker, "adtl") || Is(marker, "INFO")) {
       continue;
     }
-    const bool actedOn = is(marker, "exif") || is(marker, "data") || is(marker, "\0\0\0\0") || is(marker, "labl") ||
-                         is(marker, "DISP") || is(marker, "ltxt") || is(marker, "note");
-    if (actedOn) {
+    if (LibsndfileActsOnListName(marker)) {
       return false;
     }
     std::uint32_t size = Read32(marker + 4, bigEndian);
     read += 4;
     size += size & 1;
-    const bool text = std::any_of(kTexts.begin(), kTexts.end(), [&](const char* id) { return is(marker, id); });
+    const bool text = std::any_of(kTexts.begin(), kTexts.end(), [&](const char* id) { return Is(marker, id); });
     if (text) {
       if (size >= 2048 || size >= length) {
         return false;
@@ -66,6 +67,12 @@ bool WrapsTheTextWalk(const std::vector<unsigned char>& bytes, std::size_t list,
 // anywhere it walks, the sound's end included, so every place in the first
 // and the last MiB that names a list is tried.
 }  // namespace
+
+bool LibsndfileActsOnListName(const unsigned char* name) {
+  static constexpr std::array<const char*, 9> kActedOn = {"INFO", "adtl", "exif", "data", "labl",
+                                                          "note", "ltxt", "DISP", "\0\0\0\0"};
+  return std::any_of(kActedOn.begin(), kActedOn.end(), [&](const char* id) { return Is(name, id); });
+}
 
 bool SpinsLibsndfile(int file) {
   struct stat status {};
