@@ -14,6 +14,7 @@ public:
   std::size_t Read(std::uint8_t* samples, std::size_t count) override;
   const std::string& Name() const override { return name_; }
   double Fraction() const override;
+  double Samples() const override { return size_; }
 
 private:
   FileDescriptor descriptor_;

@@ -41,6 +41,10 @@ public:
   // How much of the recording has been read, from 0 to 1; negative when its
   // length is not known (a pipe).
   virtual double Fraction() const = 0;
+
+  // How many samples the recording holds, as its size or header tells before
+  // it is read; negative when that is not known (a pipe).
+  virtual double Samples() const = 0;
 };
 
 }  // namespace tonvelle

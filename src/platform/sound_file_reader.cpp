@@ -57,9 +57,9 @@ SoundFileReader::SoundFileReader(FileDescriptor descriptor, std::string name, co
     throw RecordingError(name_ + ": unsupported sample rate (" + std::to_string(rate) + " Hz, below " +
                          std::to_string(kLowestRecordingRate) + ")");
   }
-  const double samples = static_cast<double>(decoder_->Frames()) * kSampleRate / rate;
-  if (rate > kHighestRecordingRate && samples < kBlockSize - 1) {
-    throw RecordingError(ShorterThanOneBlock(name_, static_cast<std::size_t>(std::lround(samples))));
+  samples_ = static_cast<double>(decoder_->Frames()) * kSampleRate / rate;
+  if (rate > kHighestRecordingRate && samples_ < kBlockSize - 1) {
+    throw RecordingError(ShorterThanOneBlock(name_, static_cast<std::size_t>(std::lround(samples_))));
   }
   if (rate != kSampleRate) {
     resampler_ = codecs.resample(rate, name_);

@@ -2,7 +2,8 @@
 
 namespace tonvelle {
 
-ReadAhead::ReadAhead(Recording& recording) : recording_(recording), ahead_(recording.Fraction() >= 0) {
+ReadAhead::ReadAhead(Recording& recording)
+    : recording_(recording), ahead_(recording.Samples() > static_cast<double>(kBlocksAhead * kBlockSize)) {
   if (ahead_) {
     reader_ = std::jthread([this](std::stop_token stop) { Read(stop); });
   }

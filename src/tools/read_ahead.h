@@ -1,7 +1,10 @@
 // The blocks of a recording read on a thread of their own, a few blocks ahead
 // of their analysis, so that reading a file and analysing it run side by side.
 // A pipe is read as the blocks are asked for: a read from it may wait for
-// ever, and nothing could then stop that thread.
+// ever, and nothing could then stop that thread. So is a recording of no more
+// blocks than may wait ahead (4 s): starting the thread, and the memory the
+// allocator sets up for it, costs more than such a file takes to read and
+// analyse, and the run would wait for that thread all the same.
 #pragma once
 
 #include "analysis/pitch_analysis.h"
@@ -16,8 +19,8 @@ namespace tonvelle {
 
 class ReadAhead {
 public:
-  // Starts reading `recording`, which must outlive this; a recording of no
-  // known length (a pipe) is read by Next itself.
+  // Starts reading `recording`, which must outlive this; a short recording,
+  // or one of no known length (a pipe), is read by Next itself.
   explicit ReadAhead(Recording& recording);
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
