@@ -63,9 +63,6 @@ bool WrapsTheTextWalk(const std::vector<unsigned char>& bytes, std::size_t list,
   return false;
 }
 
-// A WAV whose list libsndfile would walk into such a spin. Its lists may lie
-// anywhere it walks, the sound's end included, so every place in the first
-// and the last MiB that names a list is tried.
 }  // namespace
 
 bool LibsndfileActsOnListName(const unsigned char* name) {
@@ -74,6 +71,9 @@ bool LibsndfileActsOnListName(const unsigned char* name) {
   return std::any_of(kActedOn.begin(), kActedOn.end(), [&](const char* id) { return Is(name, id); });
 }
 
+// A WAV whose list libsndfile would walk into such a spin. Its lists may lie
+// anywhere it walks, the sound's end included, so every place in the first
+// and the last MiB that names a list is tried.
 bool SpinsLibsndfile(int file) {
   struct stat status {};
   std::array<unsigned char, 12> riff{};

@@ -57,9 +57,8 @@ SoundFileReader::SoundFileReader(FileDescriptor descriptor, std::string name, co
     throw RecordingError(name_ + ": unsupported sample rate (" + std::to_string(rate) + " Hz, below " +
                          std::to_string(kLowestRecordingRate) + ")");
   }
-  samples_ = static_cast<double>(decoder_->Frames()) * kSampleRate / rate;
-  if (rate > kHighestRecordingRate && samples_ < kBlockSize - 1) {
-    throw RecordingError(ShorterThanOneBlock(name_, static_cast<std::size_t>(std::lround(samples_))));
+  if (rate > kHighestRecordingRate && Samples() < kBlockSize - 1) {
+    throw RecordingError(ShorterThanOneBlock(name_, static_cast<std::size_t>(std::lround(Samples()))));
   }
   if (rate != kSampleRate) {
     resampler_ = codecs.resample(rate, name_);
@@ -160,6 +159,10 @@ bool SoundFileReader::Refill() {
     outputLength_ = produced;
   }
   return true;
+}
+
+double SoundFileReader::Samples() const {
+  return static_cast<double>(decoder_->Frames()) * kSampleRate / decoder_->Rate();
 }
 
 double SoundFileReader::Fraction() const {

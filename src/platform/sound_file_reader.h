@@ -30,7 +30,7 @@ public:
   std::size_t Read(std::uint8_t* samples, std::size_t count) override;
   const std::string& Name() const override { return name_; }
   double Fraction() const override;
-  double Samples() const override { return samples_; }
+  double Samples() const override;
 
 private:
   // Pieces of 8192 frames stay below the size at which the allocator maps
@@ -56,7 +56,6 @@ private:
   std::string name_;
   std::unique_ptr<SoundDecoder> decoder_;
   std::unique_ptr<Resampler> resampler_;  // none when the file is at 8000 Hz already
-  double samples_ = 0;                    // at 8000 Hz, from the header
   std::atomic<double> framesRead_{0};
   bool inputEnded_ = false;
   bool flushed_ = false;
