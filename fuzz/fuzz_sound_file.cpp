@@ -1,7 +1,7 @@
 // The sound-file reader on arbitrary bytes, as a file of its own: whatever the
 // bytes, it either refuses them with a RecordingError or gives samples.
-#include "platform/recording.h"
-#include "platform/sound_codecs.h"
+#include "recordings/recording.h"
+#include "recordings/sound_codecs.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // The WAV decoder against libsndfile on arbitrary bytes: whatever file it
 // takes, libsndfile must take too and give the same frames, to the bit.
-#include "platform/file_descriptor.h"
-#include "platform/sndfile_decoder.h"
-#include "platform/recording.h"
-#include "platform/wav_decoder.h"
+#include "base/file_descriptor.h"
+#include "recordings/codecs/sndfile_decoder.h"
+#include "recordings/recording.h"
+#include "recordings/wav_decoder.h"
 
 #include <cstddef>
 #include <cstdint>

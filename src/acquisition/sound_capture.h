@@ -6,7 +6,7 @@
 #pragma once
 
 #include "acquisition/hand_over.h"
-#include "platform/sound_source.h"
+#include "sound/sound_source.h"
 
 #include <chrono>
 #include <functional>

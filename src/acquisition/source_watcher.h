@@ -3,7 +3,7 @@
 // that come and go.
 #pragma once
 
-#include "platform/pulse_source.h"
+#include "sound/pulse_source.h"
 
 #include <chrono>
 #include <functional>

@@ -8,10 +8,10 @@
 #include "display/affiche_signal.h"
 #include "display/needle_view.h"
 #include "display/no_input.h"
-#include "platform/pulse_source.h"
-#include "platform/recording.h"
-#include "platform/replay_source.h"
-#include "platform/sans_font.h"
+#include "sound/pulse_source.h"
+#include "recordings/recording.h"
+#include "sound/replay_source.h"
+#include "canvas/sans_font.h"
 #include "texts/texts.h"
 
 #include <QCloseEvent>

@@ -14,7 +14,7 @@
 #include "analysis/window_functions.h"
 #include "display/needle_reading.h"
 #include "display/views.h"
-#include "platform/sound_source.h"
+#include "sound/sound_source.h"
 #include "texts/texts.h"
 
 #include <QButtonGroup>

@@ -5,12 +5,12 @@
 #include "app/pictures.h"
 #include "app/settings_file.h"
 #include "app/window_options.h"
-#include "platform/print_text.h"
-#include "platform/pulse_source.h"
-#include "platform/qt_remarks.h"
-#include "platform/recording.h"
-#include "platform/replay_source.h"
-#include "platform/stop_signals.h"
+#include "base/print_text.h"
+#include "sound/pulse_source.h"
+#include "canvas/qt_remarks.h"
+#include "recordings/recording.h"
+#include "sound/replay_source.h"
+#include "base/stop_signals.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

@@ -3,7 +3,7 @@
 // the window system repaints it.
 #pragma once
 
-#include "platform/canvas.h"
+#include "canvas/canvas.h"
 
 #include <QImage>
 #include <QWidget>

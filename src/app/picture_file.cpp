@@ -3,7 +3,7 @@
 // and the file name never goes through a text conversion.
 #include "app/picture_file.h"
 
-#include "platform/whole_file.h"
+#include "base/whole_file.h"
 
 #include <QBuffer>
 

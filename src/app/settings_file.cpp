@@ -7,9 +7,9 @@
 #include "analysis/pitch_mode.h"
 #include "analysis/pitch_smoothing.h"
 #include "analysis/window_functions.h"
-#include "platform/command_line.h"
-#include "platform/file_descriptor.h"
-#include "platform/whole_file.h"
+#include "base/command_line.h"
+#include "base/file_descriptor.h"
+#include "base/whole_file.h"
 
 #include <algorithm>
 #include <cerrno>

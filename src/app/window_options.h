@@ -2,7 +2,7 @@
 #pragma once
 
 #include "analysis/pitch_mode.h"
-#include "platform/command_line.h"
+#include "base/command_line.h"
 
 #include <optional>
 #include <string>

@@ -3,7 +3,7 @@
 // needle green when in tune and red when not.
 #include "display/needle_view.h"
 
-#include "platform/sans_font.h"
+#include "canvas/sans_font.h"
 
 #include <QFont>
 #include <QString>

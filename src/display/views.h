@@ -3,7 +3,7 @@
 // the current language.
 #pragma once
 
-#include "platform/canvas.h"
+#include "canvas/canvas.h"
 
 #include <QString>
 

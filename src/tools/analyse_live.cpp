@@ -3,7 +3,7 @@
 #include "acquisition/latest_block.h"
 #include "acquisition/tuner.h"
 #include "analysis/pitch_smoothing.h"
-#include "platform/pulse_source.h"
+#include "sound/pulse_source.h"
 #include "tools/block_report.h"
 #include "tools/commands.h"
 #include "tools/result_output.h"

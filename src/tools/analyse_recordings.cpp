@@ -5,7 +5,7 @@
 
 #include "analysis/fixed_format.h"
 #include "analysis/pitch_analysis.h"
-#include "platform/recording.h"
+#include "recordings/recording.h"
 #include "tools/block_report.h"
 #include "tools/module_loader.h"
 #include "tools/held_notes.h"

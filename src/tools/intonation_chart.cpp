@@ -7,9 +7,9 @@
 #include "analysis/fixed_format.h"
 #include "tools/held_notes.h"
 #include "tools/label_rows.h"
-#include "platform/qt_remarks.h"
-#include "platform/sans_font.h"
-#include "platform/whole_file.h"
+#include "canvas/qt_remarks.h"
+#include "canvas/sans_font.h"
+#include "base/whole_file.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

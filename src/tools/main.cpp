@@ -1,7 +1,7 @@
 // tonvelle-analyse: the tuner's analysis of recordings or of the live input,
 // block after block, as text, CSV or JSON on standard output, or as a chart.
-#include "platform/print_text.h"
-#include "platform/stop_signals.h"
+#include "base/print_text.h"
+#include "base/stop_signals.h"
 #include "tools/commands.h"
 #include "tools/module_loader.h"
 #include "tools/options.h"

@@ -2,7 +2,7 @@
 // package installs it, TONVELLE_MODULE_DIRECTORY relative to the program.
 #include "tools/module_loader.h"
 
-#include "platform/recording.h"
+#include "recordings/recording.h"
 #include "tools/modules.h"
 
 #include <dlfcn.h>

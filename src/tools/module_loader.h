@@ -4,7 +4,7 @@
 // that need them.
 #pragma once
 
-#include "platform/sound_codecs.h"
+#include "recordings/sound_codecs.h"
 #include "tools/block_report.h"
 #include "tools/options.h"
 

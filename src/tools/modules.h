@@ -2,7 +2,7 @@
 // functions it offers, with their types.
 #pragma once
 
-#include "platform/sound_codecs.h"
+#include "recordings/sound_codecs.h"
 #include "tools/block_report.h"
 #include "tools/options.h"
 

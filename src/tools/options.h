@@ -4,7 +4,7 @@
 #include "analysis/cents_scale.h"
 #include "analysis/pitch_mode.h"
 #include "analysis/window_functions.h"
-#include "platform/command_line.h"
+#include "base/command_line.h"
 #include "texts/texts.h"
 
 #include <cstdint>

@@ -8,8 +8,8 @@
 #pragma once
 
 #include "analysis/pitch_analysis.h"
-#include "platform/hand_off_queue.h"
-#include "platform/recording.h"
+#include "base/hand_off_queue.h"
+#include "recordings/recording.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // libsndfile as a module of its own, which tonvelle-analyse loads only for a
 // sound file that is no plain WAV: every other run starts without libsndfile
 // and the codecs it loads.
-#include "platform/sndfile_decoder.h"
+#include "recordings/codecs/sndfile_decoder.h"
 #include "tools/modules.h"
 
 #include <type_traits>

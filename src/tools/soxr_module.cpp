@@ -1,7 +1,7 @@
 // libsoxr as a module of its own, which tonvelle-analyse loads only for a file
 // at a rate other than 8000 Hz: every other run starts without libsoxr and the
 // OpenMP runtime it loads.
-#include "platform/soxr_resampler.h"
+#include "recordings/codecs/soxr_resampler.h"
 #include "tools/modules.h"
 
 #include <type_traits>

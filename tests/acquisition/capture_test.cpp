@@ -1,7 +1,7 @@
 // The capture loop: its outages told in one line each, its pauses between
 // attempts, and recordings that open but cannot be replayed.
 #include "acquisition/sound_capture.h"
-#include "platform/replay_source.h"
+#include "sound/replay_source.h"
 #include "scripted_source.h"
 #include "support/sound_files.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "analysis/pitch_analysis.h"
-#include "platform/sound_source.h"
+#include "sound/sound_source.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,7 +2,7 @@
 // that appears, and choosing it moves the tuner's one stream there.
 #include "app/fen_princ.h"
 #include "app/preferences_dialog.h"
-#include "platform/pulse_source.h"
+#include "sound/pulse_source.h"
 #include "support/pulse_server.h"
 #include "support/run_program.h"
 

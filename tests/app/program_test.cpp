@@ -1,7 +1,7 @@
 // The window program run as a user runs it: its command line, its end on a
 // stop signal, and the picture of its window taken without a display.
 #include "app/fen_princ.h"
-#include "platform/replay_source.h"
+#include "sound/replay_source.h"
 #include "support/run_program.h"
 #include "support/sound_files.h"
 

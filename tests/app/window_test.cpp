@@ -5,7 +5,7 @@
 #include "acquisition/scripted_source.h"
 #include "analysis/blocks.h"
 #include "app/settings_file.h"
-#include "platform/replay_source.h"
+#include "sound/replay_source.h"
 #include "support/run_program.h"
 #include "support/sound_files.h"
 #include "url_catcher.h"

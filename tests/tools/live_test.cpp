@@ -1,6 +1,6 @@
 // tonvelle-analyse --live against a real, private PulseAudio server.
 #include "acquisition/tuner.h"
-#include "platform/pulse_source.h"
+#include "sound/pulse_source.h"
 #include "support/pulse_server.h"
 #include "support/run_program.h"
 #include "support/sound_files.h"
