@@ -1,6 +1,8 @@
-// The main window: layout, start-up, handlers and the language switch.
+// The main window: layout, start-up, handlers and the language switch; it shows
+// what its input session gives it.
 #include "app/fen_princ.h"
 
+#include "app/input_menu.h"
 #include "app/pictures.h"
 #include "app/qt_text.h"
 #include "app/preferences_dialog.h"
@@ -8,10 +10,8 @@
 #include "display/affiche_signal.h"
 #include "display/needle_view.h"
 #include "display/no_input.h"
-#include "sound/pulse_source.h"
-#include "recordings/recording.h"
-#include "sound/replay_source.h"
 #include "canvas/sans_font.h"
+#include "recordings/recording.h"
 #include "texts/texts.h"
 
 #include <QCloseEvent>
@@ -19,14 +19,9 @@
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
-#include <QMenu>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QShortcut>
 #include <QUrl>
-
-#include <optional>
 
 namespace tonvelle {
 
@@ -45,16 +40,17 @@ QToolButton* FlagButton(QWidget* parent, const QRect& geometry, const QPixmap& g
 
 }  // namespace
 
-TFenPrinc::TFenPrinc(std::unique_ptr<SoundSource> source, const QString& webAddress, const WindowSettings& settings)
+TFenPrinc::TFenPrinc(std::unique_ptr<SoundSource> source, const QString& webAddress, const WindowSettings& settings,
+                     const std::string& recording)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint),
       webAddress_(webAddress),
       settings_(settings),
-      smoothing_(settings.Smoothing),
       wakeUp_([this] { ShowLatest(); }),
-      latest_([this] { wakeUp_.Wake(); }),
-      tuner_(std::move(source), latest_,
-             {.windowFunction = settings.WindowFunction, .a4 = settings.A4, .pitchMode = settings.Pitch}) {
+      input_(std::move(source), {settings.Device, recording},
+             {.tuner = {.windowFunction = settings.WindowFunction, .a4 = settings.A4, .pitchMode = settings.Pitch},
+              .smoothing = settings.Smoothing},
+             [this] { wakeUp_.Wake(); }) {
   setWindowTitle("Tonvelle");
   setWindowIcon(TunerIcon());
   setFixedSize(883, 664);
@@ -176,14 +172,14 @@ void TFenPrinc::StartOnFirstShow() {
   }
   ChoixApod->setFocus();
   ShowNeedleView(settings_.NeedleView);
-  tuner_.Start();
+  input_.Start();
   noInputTimer_.start();
 }
 
 // The block is drawn before its results are shown, in one turn of the event
 // loop, so no picture ever mixes two blocks' results.
 void TFenPrinc::ShowLatest() {
-  const std::shared_ptr<const AnalysedBlock> block = latest_.Take();
+  const std::shared_ptr<const AnalysedBlock> block = input_.Take();
   if (block == nullptr) {
     return;
   }
@@ -196,14 +192,7 @@ void TFenPrinc::ShowLatest() {
   } else {
     AfficheSignal(views_, block->Echantillons);
   }
-  // A smoothed reading shows the median pitch of the last usable blocks in
-  // place of the block's own.
-  std::optional<PitchResults> smoothed;
-  if (smoothing_.Blocks() > 1 && block->results.SignalExploitable) {
-    smoothed = block->results;
-    smoothed->CentsPrecis = smoothing_.Next(block->results.CentsPrecis);
-  }
-  const PitchResults& results = smoothed ? *smoothed : block->results;
+  const PitchResults& results = input_.Shown(*block);
   AfficheResultats(views_, results);
   // The needle view is drawn again only when what it shows changes: a held
   // note costs nothing from block to block.
@@ -221,7 +210,7 @@ void TFenPrinc::ShowLatest() {
 void TFenPrinc::ChoixApodClick() {
   if (ChoixApod->currentRow() >= 0) {
     NumFenetrage = ChoixApod->currentRow();
-    tuner_.SetWindowFunction(NumFenetrage);
+    input_.SetWindowFunction(NumFenetrage);
     ChoiceMade();
   }
 }
@@ -269,26 +258,31 @@ void TFenPrinc::DrawNeedle() {
 }
 
 void TFenPrinc::ApplyA4(double a4) {
-  tuner_.SetA4(a4);
+  input_.SetA4(a4);
   settings_.A4 = a4;
   ChoiceMade();
 }
 
 void TFenPrinc::ApplySmoothing(int blocks) {
-  smoothing_ = PitchSmoothing(blocks);
-  settings_.Smoothing = smoothing_.Blocks();
+  input_.SetSmoothing(blocks);
+  settings_.Smoothing = input_.Smoothing();
+  ChoiceMade();
+}
+
+void TFenPrinc::ApplyPitch(PitchMode mode) {
+  input_.SetPitchMode(mode);
+  settings_.Pitch = mode;
   ChoiceMade();
 }
 
 void TFenPrinc::UseDevice(const std::string& device) {
   settings_.Device = device;
-  replaying_.clear();
-  tuner_.Switch(std::make_unique<PulseSource>(device));
+  input_.ListenTo(device);
 }
 
 bool TFenPrinc::UseRecording(const std::string& path) {
   try {
-    ReplaySource::CheckPlayable(path);
+    input_.Replay(path);
   } catch (const RecordingError& error) {
     auto* message = new QMessageBox(QMessageBox::Warning, "Tonvelle",
                                     Text(AddedTextsOf(CurrentLanguage()).cannotRead) + QString::fromUtf8(error.what()),
@@ -297,30 +291,27 @@ bool TFenPrinc::UseRecording(const std::string& path) {
     message->open();
     return false;
   }
-  replaying_ = path;
-  tuner_.Switch(std::make_unique<ReplaySource>(path));
   return true;
 }
 
 QString TFenPrinc::InputStateText() const {
   const AddedTexts& texts = AddedTextsOf(CurrentLanguage());
-  const InputState input = tuner_.Input();
-  switch (input.kind) {
-    case InputState::Kind::Stopped:
+  const InputReport input = input_.Report();
+  switch (input.status) {
+    case InputStatus::Stopped:
       return "";
-    case InputState::Kind::Waiting:
-    case InputState::Kind::Listening:
-      if (!replaying_.empty()) {
-        return Text(texts.replaying) + QString::fromStdString(replaying_);
-      }
+    case InputStatus::Listening:
       return Text(texts.listeningTo) +
              (preferences_ != nullptr ? preferences_->DescriptionOf(settings_.Device)
                                       : QString::fromStdString(settings_.Device));
-    case InputState::Kind::Outage:
-      if (!replaying_.empty()) {
-        return Text(texts.cannotRead) + QString::fromStdString(input.reason);
-      }
-      return Text(input.reason == kNoSuchSource ? texts.sourceMissing : texts.noServer);
+    case InputStatus::Replaying:
+      return Text(texts.replaying) + QString::fromStdString(input_.Choice().recording);
+    case InputStatus::RecordingUnplayable:
+      return Text(texts.cannotRead) + QString::fromStdString(input.detail);
+    case InputStatus::SourceMissing:
+      return Text(texts.sourceMissing);
+    case InputStatus::NoServer:
+      return Text(texts.noServer);
   }
   return "";
 }
@@ -336,11 +327,7 @@ void TFenPrinc::OpenPreferences() {
     preferences_->OnSmoothing = [this](int blocks) { ApplySmoothing(blocks); };
     preferences_->OnLanguage = [this](bool english) { (english ? BoutonEn : BoutonFr)->click(); };
     preferences_->OnWindowFunction = [this](std::int32_t row) { ChoixApod->setCurrentRow(row); };
-    preferences_->OnPitch = [this](PitchMode mode) {
-      settings_.Pitch = mode;
-      tuner_.SetPitchMode(mode);
-      ChoiceMade();
-    };
+    preferences_->OnPitch = [this](PitchMode mode) { ApplyPitch(mode); };
     preferences_->OnView = [this](bool needle) {
       ShowNeedleView(needle);
       ChoiceMade();
@@ -356,41 +343,22 @@ void TFenPrinc::OpenPreferences() {
 
 // A right click anywhere in the window: the preferences and the recordings.
 void TFenPrinc::contextMenuEvent(QContextMenuEvent* event) {
-  const AddedTexts& texts = AddedTextsOf(CurrentLanguage());
-  QMenu menu(this);
-  QAction* preferences = menu.addAction(Text(texts.preferences));
-  preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-  QAction* open = menu.addAction(Text(texts.openRecording));
-  QAction* back = menu.addAction(Text(texts.backToInput));
-  back->setEnabled(!replaying_.empty());
-  QAction* chosen = menu.exec(event->globalPos());
-  if (chosen == preferences) {
-    OpenPreferences();
-  } else if (chosen == open) {
-    const QString path =
-        QFileDialog::getOpenFileName(this, Text(texts.openRecording).remove('&'), QString(),
-                                     Text(texts.recordingFiles) +
-                                         " (*.wav *.flac *.ogg *.oga *.opus *.mp3 *.aif *.aiff *.au *.caf *.w64)");
-    if (!path.isEmpty()) {
-      UseRecording(QFile::encodeName(path).toStdString());
-    }
-  } else if (chosen == back) {
-    UseDevice(settings_.Device);
-  }
+  ShowInputMenu(this, event->globalPos(), CurrentLanguage(), !input_.Choice().recording.empty(),
+                {.openPreferences = [this] { OpenPreferences(); },
+                 .useRecording = [this](const std::string& path) { UseRecording(path); },
+                 .backToInput = [this] { UseDevice(settings_.Device); }});
 }
 
 void TFenPrinc::dragEnterEvent(QDragEnterEvent* event) {
-  const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.size() == 1 && urls.front().isLocalFile()) {
+  if (DroppedRecording(*event->mimeData())) {
     event->acceptProposedAction();
   }
 }
 
 void TFenPrinc::dropEvent(QDropEvent* event) {
-  const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.size() == 1 && urls.front().isLocalFile()) {
+  if (const std::optional<std::string> path = DroppedRecording(*event->mimeData())) {
     event->acceptProposedAction();
-    UseRecording(QFile::encodeName(urls.front().toLocalFile()).toStdString());
+    UseRecording(*path);
   }
 }
 
@@ -469,10 +437,7 @@ void TFenPrinc::closeEvent(QCloseEvent* event) {
 
 // Every wait of the engine can be cut short, so this returns at once, whatever
 // the sound server is doing.
-void TFenPrinc::Stop() {
-  latest_.Close();
-  tuner_.Stop();
-}
+void TFenPrinc::Stop() { input_.Stop(); }
 
 std::array<QWidget*, kControlCount> TFenPrinc::Controls() const {
   return {Courbe, Frequences, LabelFreq,     ChoixApod, LabelApod,      Note,     LinkLabel,

@@ -3,14 +3,12 @@
 // of the two flags, the language switch, and the orderly end of the run.
 #pragma once
 
-#include "acquisition/latest_block.h"
-#include "acquisition/tuner.h"
+#include "acquisition/input_session.h"
 #include "app/label.h"
 #include "app/loop_wake_up.h"
 #include "app/paint_box.h"
 #include "analysis/cents_scale.h"
 #include "analysis/pitch_mode.h"
-#include "analysis/pitch_smoothing.h"
 #include "analysis/window_functions.h"
 #include "display/needle_reading.h"
 #include "display/views.h"
@@ -49,10 +47,13 @@ struct WindowSettings {
 
 class TFenPrinc : public QWidget {
 public:
-  // The window listens to `source` (none: no sound) from its first show;
+  // The window listens to `source` (none: no sound) from its first show: the
+  // source InputSession::SourceFor makes for the recording `recording`, or
+  // when none is named for the settings' device, or a test's own.
   // `webAddress` is the maker's web address. Throws std::system_error when the
   // system cannot give it the means to hear its engine.
-  TFenPrinc(std::unique_ptr<SoundSource> source, const QString& webAddress, const WindowSettings& settings = {});
+  TFenPrinc(std::unique_ptr<SoundSource> source, const QString& webAddress, const WindowSettings& settings = {},
+            const std::string& recording = {});
   ~TFenPrinc() override;
 
   // The controls, in declaration order.
@@ -133,6 +134,7 @@ private:
   std::array<QWidget*, kControlCount> Controls() const;
   void ApplyA4(double a4);
   void ApplySmoothing(int blocks);
+  void ApplyPitch(PitchMode mode);
   Language CurrentLanguage() const { return BoutonEn->isChecked() ? Language::English : Language::French; }
 
   QString webAddress_;
@@ -141,17 +143,14 @@ private:
   QButtonGroup* flagGroup_;
   DisplayViews views_;
   NeedleReading reading_;
-  PitchSmoothing smoothing_;
   QTimer noInputTimer_;  // runs out once no sound has come for 2 s
   QTimer stateTimer_;    // keeps the input's state current in the preferences
   bool noInput_ = false;
-  std::string replaying_;  // the recording tuned against; empty: the sound input
   PreferencesDialog* preferences_ = nullptr;
-  // The engine leaves each analysed block in latest_ and wakes the loop, which
+  // The engine wakes the loop when it has left an analysed block, and the loop
   // shows it; the engine never waits for the window.
   LoopWakeUp wakeUp_;
-  LatestBlock latest_;
-  Tuner tuner_;
+  InputSession input_;
 };
 
 }  // namespace tonvelle

@@ -6,11 +6,10 @@
 #include "app/settings_file.h"
 #include "app/window_options.h"
 #include "base/print_text.h"
-#include "sound/pulse_source.h"
+#include "base/stop_signals.h"
 #include "canvas/qt_remarks.h"
 #include "recordings/recording.h"
 #include "sound/replay_source.h"
-#include "base/stop_signals.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -38,15 +37,6 @@ void CloseOnStopSignals(QWidget& window) {
     notifier->setEnabled(false);  // the descriptor stays readable
     window.close();
   });
-}
-
-// A recording given on the command line is replayed from the start; the
-// window can go back from it to the sound input.
-std::unique_ptr<SoundSource> SoundSourceFor(const WindowOptions& options, const WindowSettings& chosen) {
-  if (!options.input.empty()) {
-    return nullptr;
-  }
-  return std::make_unique<PulseSource>(chosen.Device);
 }
 
 // Writes the picture of the window's client area once `blocks` blocks have been
@@ -144,15 +134,15 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<TFenPrinc> window;
   try {
-    window = std::make_unique<TFenPrinc>(SoundSourceFor(options, chosen), QString::fromUtf8(TONVELLE_WEB_ADDRESS), chosen);
+    // A recording given on the command line is replayed from the start; the
+    // window can go back from it to the sound input.
+    window = std::make_unique<TFenPrinc>(InputSession::SourceFor({chosen.Device, options.input}),
+                                         QString::fromUtf8(TONVELLE_WEB_ADDRESS), chosen, options.input);
   } catch (const std::system_error& error) {
     std::cerr << "tonvelle: " << error.what() << "\n";
     return 1;
   }
   TFenPrinc& FenPrinc = *window;
-  if (!options.input.empty()) {
-    FenPrinc.UseRecording(options.input);
-  }
   if (remembers) {
     // Only what the player chooses in the window is saved: a language, a
     // calibration, a view, a pitch mode, a smoothing or a source given for this run stays

@@ -1,8 +1,6 @@
 // tonvelle-analyse --live: the engine runs as in the window program, and this
 // thread prints one line per analysed block that it takes from it.
-#include "acquisition/latest_block.h"
-#include "acquisition/tuner.h"
-#include "analysis/pitch_smoothing.h"
+#include "acquisition/input_session.h"
 #include "sound/pulse_source.h"
 #include "tools/block_report.h"
 #include "tools/commands.h"
@@ -35,8 +33,6 @@ bool ServerLacks(PulseSourceList& sources, const std::string& name) {
 
 namespace {
 
-// The blocks of the live input, one result line each, until `latest` is closed
-// (by a stop signal) or after options.blocks, counted in `summary`; the exit status.
 // On a terminal, text results redraw one line in place, as a tuner's display
 // does; piped, or in csv and json, every block has a line of its own.
 bool RedrawsInPlace(const ReportLayout& layout) {
@@ -45,29 +41,24 @@ bool RedrawsInPlace(const ReportLayout& layout) {
          !(terminal != nullptr && std::string_view(terminal) == "dumb");
 }
 
+// The blocks of the live input, one result line each, until `input` is closed
+// (by a stop signal) or after options.blocks, counted in `summary`; the exit status.
 int AnalyseBlocks(const AnalyseOptions& options, const ReportLayout& layout, ResultOutput& output,
-                  LatestBlock& latest, RunSummary& summary) {
-  Tuner tuner(std::make_unique<PulseSource>(options.device), latest,
-              {.windowFunction = options.window, .a4 = options.a4, .pitchMode = options.pitch});
-  tuner.Start();
+                  InputSession& input, RunSummary& summary) {
+  input.Start();
   const bool inPlace = RedrawsInPlace(layout);
-  PitchSmoothing smoothing(static_cast<int>(options.smooth));
   long long blocks = 0;
   // However the run ends, the line redrawn in place is ended.
   const auto endLine = [&] {
     return !inPlace || blocks == 0 || output.Put("\n") || (output.Stopped() && output.PutLast("\n"));
   };
-  while (const std::shared_ptr<const AnalysedBlock> block = latest.WaitAndTake()) {
+  while (const std::shared_ptr<const AnalysedBlock> block = input.WaitAndTake()) {
     // Only sound that was captured is reported: while none comes, the engine
     // goes on with silent blocks, whose "levels" would be invented.
     if (!block->captured) {
       continue;
     }
-    PitchResults shown = block->results;
-    if (shown.SignalExploitable) {
-      shown.CentsPrecis = smoothing.Next(shown.CentsPrecis);
-    }
-    const BlockResult result = ResultOf(blocks, shown, block->Echantillons, options.language);
+    const BlockResult result = ResultOf(blocks, input.Shown(*block), block->Echantillons, options.language);
     summary.blocks = blocks + 1;
     summary.usable += result.usable;
     const bool written = inPlace ? output.Put("\r" + FormatTunerLine(result, options.language) + "\033[K") &&
@@ -86,7 +77,9 @@ int AnalyseBlocks(const AnalyseOptions& options, const ReportLayout& layout, Res
 }  // namespace
 
 int AnalyseLive(const AnalyseOptions& options, int stopDescriptor) {
-  LatestBlock latest;
+  InputSession input({options.device, ""},
+                     {.tuner = {.windowFunction = options.window, .a4 = options.a4, .pitchMode = options.pitch},
+                      .smoothing = static_cast<int>(options.smooth)});
   // Only a named source is looked up; the default one needs no second connection.
   std::optional<PulseSourceList> sources;
   if (!options.device.empty()) {
@@ -96,7 +89,7 @@ int AnalyseLive(const AnalyseOptions& options, int stopDescriptor) {
     if (sources) {
       sources->Interrupt();
     }
-    latest.Close();
+    input.Close();
   });
   if (sources && ServerLacks(*sources, options.device)) {
     std::cerr << "tonvelle-analyse: no sound source named '" << options.device
@@ -112,7 +105,7 @@ int AnalyseLive(const AnalyseOptions& options, int stopDescriptor) {
     return 1;
   }
   RunSummary summary;
-  const int status = opened ? AnalyseBlocks(options, layout, output, latest, summary) : 0;
+  const int status = opened ? AnalyseBlocks(options, layout, output, input, summary) : 0;
   // However the run ended, a JSON document is whole. After a stop while the
   // reader took nothing, its end (and its opening, if even that could not go)
   // is written only if the reader takes it within a moment.

@@ -1,0 +1,70 @@
+// The input session: which input the engine listens to, and what it gives.
+#include "acquisition/input_session.h"
+
+#include "sound/pulse_source.h"
+#include "sound/replay_source.h"
+
+namespace tonvelle {
+
+InputSession::InputSession(const InputChoice& choice, const SessionSettings& settings,
+                           std::function<void()> published, OutageReport report)
+    : InputSession(SourceFor(choice), choice, settings, std::move(published), std::move(report)) {}
+
+InputSession::InputSession(std::unique_ptr<SoundSource> source, const InputChoice& choice,
+                           const SessionSettings& settings, std::function<void()> published, OutageReport report)
+    : choice_(choice),
+      smoothing_(settings.smoothing),
+      latest_(std::move(published)),
+      tuner_(std::move(source), latest_, settings.tuner, std::move(report)) {}
+
+std::unique_ptr<SoundSource> InputSession::SourceFor(const InputChoice& choice) {
+  if (!choice.recording.empty()) {
+    return std::make_unique<ReplaySource>(choice.recording);
+  }
+  return std::make_unique<PulseSource>(choice.device);
+}
+
+void InputSession::Stop() {
+  Close();
+  tuner_.Stop();
+}
+
+void InputSession::ListenTo(const std::string& device) {
+  choice_ = {device, ""};
+  tuner_.Switch(SourceFor(choice_));
+}
+
+void InputSession::Replay(const std::string& path) {
+  ReplaySource::CheckPlayable(path);
+  choice_.recording = path;
+  tuner_.Switch(SourceFor(choice_));
+}
+
+InputReport InputSession::Report() const {
+  const InputState input = tuner_.Input();
+  const bool replaying = !choice_.recording.empty();
+  switch (input.kind) {
+    case InputState::Kind::Stopped:
+      return {};
+    case InputState::Kind::Waiting:
+    case InputState::Kind::Listening:
+      return {replaying ? InputStatus::Replaying : InputStatus::Listening, ""};
+    case InputState::Kind::Outage:
+      if (replaying) {
+        return {InputStatus::RecordingUnplayable, input.reason};
+      }
+      return {input.reason == kNoSuchSource ? InputStatus::SourceMissing : InputStatus::NoServer, ""};
+  }
+  return {};
+}
+
+const PitchResults& InputSession::Shown(const AnalysedBlock& block) {
+  if (smoothing_.Blocks() == 1 || !block.results.SignalExploitable) {
+    return block.results;
+  }
+  smoothed_ = block.results;
+  smoothed_.CentsPrecis = smoothing_.Next(block.results.CentsPrecis);
+  return smoothed_;
+}
+
+}  // namespace tonvelle
