@@ -1,6 +1,8 @@
 // The capture loop and its retries.
 #include "acquisition/sound_capture.h"
 
+#include "base/message_name.h"
+
 #include <condition_variable>
 #include <errno.h>
 #include <iostream>
@@ -73,7 +75,7 @@ void SoundCapture::Record(const std::stop_token& stop) {
   bool everCaptured = false;
   bool outage = false;  // an outage has been told and not yet its end
   bool listening = false;  // sound has come since the last failure
-  const std::string name = "sound input '" + source_->Name() + "'";
+  const std::string name = "sound input " + MessageQuoted(source_->Name());
   Enter(InputState::Kind::Waiting);
   while (!stop.stop_requested()) {
     std::string reason;

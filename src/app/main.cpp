@@ -5,6 +5,7 @@
 #include "app/pictures.h"
 #include "app/settings_file.h"
 #include "app/window_options.h"
+#include "base/message_name.h"
 #include "base/print_text.h"
 #include "base/stop_signals.h"
 #include "canvas/qt_remarks.h"
@@ -162,7 +163,8 @@ int main(int argc, char** argv) {
   FenPrinc.Stop();
 
   if (!pictureFailure.empty()) {
-    std::cerr << "tonvelle: " << options.screenshot << ": cannot write the picture (" << pictureFailure << ")\n";
+    std::cerr << "tonvelle: " << MessageName(options.screenshot) << ": cannot write the picture (" << pictureFailure
+              << ")\n";
     return 1;
   }
   return 0;

@@ -9,6 +9,7 @@
 #include "analysis/window_functions.h"
 #include "base/command_line.h"
 #include "base/file_descriptor.h"
+#include "base/message_name.h"
 #include "base/whole_file.h"
 
 #include <algorithm>
@@ -33,7 +34,9 @@ namespace tonvelle {
 
 namespace {
 
-void Tell(const std::string& path, const std::string& what) { std::cerr << "tonvelle: " << path << ": " << what << "\n"; }
+void Tell(const std::string& path, const std::string& what) {
+  std::cerr << "tonvelle: " << MessageName(path) << ": " << what << "\n";
+}
 
 // What reading the file found.
 struct Contents {

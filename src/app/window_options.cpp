@@ -2,6 +2,7 @@
 #include "app/window_options.h"
 
 #include "analysis/pitch_smoothing.h"
+#include "base/message_name.h"
 
 #include <algorithm>
 
@@ -47,7 +48,7 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& arguments) {
   while (line.Next()) {
     const std::string& name = line.Name();
     if (!line.IsOption()) {
-      throw UsageError("unexpected argument '" + name + "'");
+      throw UsageError("unexpected argument " + MessageQuoted(name));
     } else if (name == "--input") {
       options.input = line.NonEmptyValue("file name");
     } else if (name == "--device") {
@@ -56,7 +57,7 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& arguments) {
       options.screenshot = line.NonEmptyValue("file name");
       // The picture is PNG, and its name says so to whoever opens it.
       if (!options.screenshot.ends_with(".png")) {
-        throw UsageError("--screenshot: the picture's name ends in .png ('" + options.screenshot + "')");
+        throw UsageError("--screenshot: the picture's name ends in .png (" + MessageQuoted(options.screenshot) + ")");
       }
     } else if (name == "--lang") {
       options.english = line.EnglishValue();
@@ -65,14 +66,14 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--view") {
       const std::string view = line.Value();
       if (view != "spectrum" && view != "needle") {
-        throw UsageError("--view: spectrum or needle, not '" + view + "'");
+        throw UsageError("--view: spectrum or needle, not " + MessageQuoted(view));
       }
       options.needle = view == "needle";
     } else if (name == "--pitch") {
       const std::string pitch = line.Value();
       options.pitch = PitchModeNamed(pitch);
       if (!options.pitch) {
-        throw UsageError("--pitch: lowest or harmonic, not '" + pitch + "'");
+        throw UsageError("--pitch: lowest or harmonic, not " + MessageQuoted(pitch));
       }
     } else if (name == "--smooth") {
       options.smooth = static_cast<int>(std::min<long long>(line.CountValue(), kLongestSmoothing));
@@ -86,7 +87,7 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& arguments) {
       line.NoValue();
       options.version = true;
     } else {
-      throw UsageError("unknown option '" + name + "'");
+      throw UsageError("unknown option " + MessageQuoted(name));
     }
   }
   if (!options.input.empty() && !options.device.empty()) {

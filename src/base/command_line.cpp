@@ -2,6 +2,7 @@
 #include "base/command_line.h"
 
 #include "analysis/cents_scale.h"
+#include "base/message_name.h"
 
 #include <algorithm>
 #include <cctype>
@@ -74,10 +75,10 @@ long long CommandLine::CountValue() {
   long long count = 0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), count);
   if (AllDigits(value) && error == std::errc::result_out_of_range) {
-    throw UsageError(name_ + ": too large a number '" + value + "'");
+    throw UsageError(name_ + ": too large a number " + MessageQuoted(value));
   }
   if (!AllDigits(value) || error != std::errc() || count < 1) {
-    throw UsageError(name_ + ": not a whole number of 1 or more '" + value + "'");
+    throw UsageError(name_ + ": not a whole number of 1 or more " + MessageQuoted(value));
   }
   return count;
 }
@@ -87,7 +88,7 @@ bool CommandLine::EnglishValue() {
   std::string language = value;
   std::transform(language.begin(), language.end(), language.begin(), [](unsigned char c) { return std::tolower(c); });
   if (language != "fr" && language != "en") {
-    throw UsageError(name_ + ": unknown language '" + value + "' (fr or en)");
+    throw UsageError(name_ + ": unknown language " + MessageQuoted(value) + " (fr or en)");
   }
   return language == "en";
 }
@@ -96,7 +97,7 @@ double CommandLine::CalibrationValue() {
   const std::string value = Value();
   const std::optional<double> hertz = CalibrationOf(value);
   if (!hertz) {
-    throw UsageError(name_ + ": not a frequency from 400 to 480 Hz with at most two decimals '" + value + "'");
+    throw UsageError(name_ + ": not a frequency from 400 to 480 Hz with at most two decimals " + MessageQuoted(value));
   }
   return *hertz;
 }

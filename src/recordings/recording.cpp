@@ -4,6 +4,7 @@
 
 #include "analysis/pitch_analysis.h"
 #include "base/file_descriptor.h"
+#include "base/message_name.h"
 #include "recordings/raw_reader.h"
 #include "recordings/sound_file_reader.h"
 
@@ -40,6 +41,8 @@ std::unique_ptr<Recording> Recording::Open(const std::string& path, bool raw, co
     }
     return std::make_unique<RawReader>(std::move(input), "standard input");
   }
+  // The readers name the recording in their messages as these do.
+  const std::string name = MessageName(path);
   // Opened without blocking, so that a FIFO with no writer or a device is
   // refused at once instead of waiting for ever; a regular file then reads as usual.
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
@@ -48,23 +51,23 @@ std::unique_ptr<Recording> Recording::Open(const std::string& path, bool raw, co
     const int error = errno;
     // A socket cannot be opened at all; say what it is rather than the system's "no such device".
     if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-      throw RecordingError(path + ": " + NotRegular(status));
+      throw RecordingError(name + ": " + NotRegular(status));
     }
-    throw RecordingError(path + ": " + std::strerror(error));
+    throw RecordingError(name + ": " + std::strerror(error));
   }
   if (::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    throw RecordingError(path + ": " + NotRegular(status));
+    throw RecordingError(name + ": " + NotRegular(status));
   }
   ::fcntl(file.Get(), F_SETFL, ::fcntl(file.Get(), F_GETFL) & ~O_NONBLOCK);
   // Files of /proc and /sys tell a size of 0 and still have bytes to read.
   char first = 0;
   if (status.st_size == 0 && ::pread(file.Get(), &first, 1, 0) <= 0) {
-    throw RecordingError(path + ": empty file");
+    throw RecordingError(name + ": empty file");
   }
   if (raw) {
-    return std::make_unique<RawReader>(std::move(file), path);
+    return std::make_unique<RawReader>(std::move(file), name);
   }
-  return std::make_unique<SoundFileReader>(std::move(file), path, codecs);
+  return std::make_unique<SoundFileReader>(std::move(file), name, codecs);
 }
 
 }  // namespace tonvelle

@@ -14,13 +14,15 @@ namespace tonvelle {
 struct SoundCodecs;
 
 // A recording that cannot be opened or read; what() names it and says why,
-// as in "song.wav: not a sound file (unknown format)".
+// as in "song.wav: not a sound file (unknown format)", the name as
+// MessageName writes it.
 class RecordingError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
 };
 
-// The message for a recording of `samples` samples at 8000 Hz, too few for a block.
+// The message for the recording `name` (as its Name() gives it) of `samples`
+// samples at 8000 Hz, too few for a block.
 std::string ShorterThanOneBlock(const std::string& name, std::size_t samples);
 
 class Recording {
@@ -35,7 +37,8 @@ public:
   // Throws RecordingError when the recording turns out unreadable on the way.
   virtual std::size_t Read(std::uint8_t* samples, std::size_t count) = 0;
 
-  // The name by which messages refer to the recording.
+  // The name by which messages refer to the recording: its path as
+  // MessageName writes it, or "standard input".
   virtual const std::string& Name() const = 0;
 
   // How much of the recording has been read, from 0 to 1; negative when its

@@ -16,7 +16,7 @@ void ReplaySource::CheckPlayable(const std::string& path) {
     got = recording->Read(block.data() + filled, block.size() - filled);
   }
   if (filled < block.size()) {
-    throw RecordingError(ShorterThanOneBlock(path, filled));
+    throw RecordingError(ShorterThanOneBlock(recording->Name(), filled));
   }
 }
 
@@ -42,7 +42,7 @@ bool ReplaySource::ReadLooping(std::uint8_t* samples, std::size_t count, std::st
       continue;
     }
     if (sinceStart_ < kBlockSize) {
-      reason = ShorterThanOneBlock(path_, sinceStart_);
+      reason = ShorterThanOneBlock(recording_->Name(), sinceStart_);
       return false;
     }
     recording_ = Recording::Open(path_, false, LinkedCodecs());

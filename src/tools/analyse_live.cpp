@@ -1,6 +1,7 @@
 // tonvelle-analyse --live: the engine runs as in the window program, and this
 // thread prints one line per analysed block that it takes from it.
 #include "acquisition/input_session.h"
+#include "base/message_name.h"
 #include "sound/pulse_source.h"
 #include "tools/block_report.h"
 #include "tools/commands.h"
@@ -92,8 +93,8 @@ int AnalyseLive(const AnalyseOptions& options, int stopDescriptor) {
     input.Close();
   });
   if (sources && ServerLacks(*sources, options.device)) {
-    std::cerr << "tonvelle-analyse: no sound source named '" << options.device
-              << "' (tonvelle-analyse --list-devices lists them)\n";
+    std::cerr << "tonvelle-analyse: no sound source named " << MessageQuoted(options.device)
+              << " (tonvelle-analyse --list-devices lists them)\n";
     return 1;
   }
 

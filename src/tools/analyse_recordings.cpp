@@ -5,6 +5,7 @@
 
 #include "analysis/fixed_format.h"
 #include "analysis/pitch_analysis.h"
+#include "base/message_name.h"
 #include "recordings/recording.h"
 #include "tools/block_report.h"
 #include "tools/module_loader.h"
@@ -36,7 +37,7 @@ struct FileOutcome {
   long long blocks = 0;
   long long usable = 0;
   double loudest = -INFINITY;  // the peak level of its loudest block, in dBFS
-  std::string name;            // as messages name it
+  std::string name;            // the path, or "standard input"
 };
 
 // Analyses `path`, handing each block's result to `sink`, which returns false
@@ -80,14 +81,15 @@ bool Tell(const FileOutcome& outcome, bool verbose) {
     std::cerr << "tonvelle-analyse: " << outcome.failure << "\n";
     return false;
   }
+  const std::string name = MessageName(outcome.name);
   if (verbose && outcome.leftOver > 0) {
-    std::cerr << "tonvelle-analyse: " << outcome.name << ": the last " << outcome.leftOver
+    std::cerr << "tonvelle-analyse: " << name << ": the last " << outcome.leftOver
               << " samples, less than one block, were not analysed\n";
   }
   if (std::isinf(outcome.loudest)) {
-    std::cerr << "tonvelle-analyse: " << outcome.name << ": silent (no block holds any sound)\n";
+    std::cerr << "tonvelle-analyse: " << name << ": silent (no block holds any sound)\n";
   } else if (outcome.usable == 0 && outcome.loudest < kQuietLevel) {
-    std::cerr << "tonvelle-analyse: " << outcome.name << ": no block had a usable pitch, and the loudest peaked at "
+    std::cerr << "tonvelle-analyse: " << name << ": no block had a usable pitch, and the loudest peaked at "
               << FormatFixed(outcome.loudest, 1, 0)
               << " dBFS; raise the input level (play closer to the microphone, or turn up its gain)\n";
   }
@@ -215,7 +217,7 @@ int AnalyseRecordings(const AnalyseOptions& options) {
     }
     std::string reason;
     if (!DrawChartThroughModule(blocks, outcome.name, options, reason)) {
-      std::cerr << "tonvelle-analyse: " << options.chart << ": cannot write the chart (" << reason << ")\n";
+      std::cerr << "tonvelle-analyse: " << MessageName(options.chart) << ": cannot write the chart (" << reason << ")\n";
       return 1;
     }
     return 0;
@@ -239,7 +241,7 @@ int AnalyseRecordings(const AnalyseOptions& options) {
     }
     // CSV keeps a name's bytes, so that they match the file's, and says when they are not UTF-8.
     if (layout.withFile && layout.format == OutputFormat::Csv && !IsUtf8(file)) {
-      std::cerr << "tonvelle-analyse: " << file << ": the name is not UTF-8, and the CSV holds its bytes as they are\n";
+      std::cerr << "tonvelle-analyse: " << MessageName(file) << ": the name is not UTF-8, and the CSV holds its bytes as they are\n";
     }
   };
 

@@ -2,6 +2,7 @@
 // package installs it, TONVELLE_MODULE_DIRECTORY relative to the program.
 #include "tools/module_loader.h"
 
+#include "base/message_name.h"
 #include "recordings/recording.h"
 #include "tools/modules.h"
 
@@ -43,7 +44,7 @@ Entry LoadEntry(const std::string& moduleName, const std::string& what, const ch
     }
     const auto function = reinterpret_cast<Entry>(::dlsym(module, entry));
     if (function == nullptr) {
-      reason = "the " + what + "'s module " + place.string() + " lacks " + entry;
+      reason = "the " + what + "'s module " + MessageName(place.string()) + " lacks " + entry;
     }
     return function;
   }

@@ -2,6 +2,7 @@
 #include "tools/options.h"
 
 #include "analysis/pitch_smoothing.h"
+#include "base/message_name.h"
 
 #include <algorithm>
 #include <array>
@@ -82,7 +83,7 @@ Value Choose(const std::string& text, const std::array<Choice<Value>, N>& choice
       return choice.value;
     }
   }
-  throw UsageError(option + ": unknown " + what + " '" + text + "' (" + listed + ")");
+  throw UsageError(option + ": unknown " + what + " " + MessageQuoted(text) + " (" + listed + ")");
 }
 
 // Every window function by its name or its index, and "aucune", the French
@@ -165,10 +166,10 @@ AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--chart") {
       options.chart = line.NonEmptyValue("file name");
       if (!options.chart.ends_with(".svg") && !options.chart.ends_with(".png")) {
-        throw UsageError("--chart: the picture's name ends in .svg or .png ('" + options.chart + "')");
+        throw UsageError("--chart: the picture's name ends in .svg or .png (" + MessageQuoted(options.chart) + ")");
       }
     } else {
-      throw UsageError("unknown option '" + name + "'");
+      throw UsageError("unknown option " + MessageQuoted(name));
     }
   }
   if (options.help || options.version) {
@@ -176,7 +177,7 @@ AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments) {
   }
   if (options.listDevices) {
     if (firstOther) {
-      throw UsageError("--list-devices goes alone ('" + *firstOther + "' given with it)");
+      throw UsageError("--list-devices goes alone (" + MessageQuoted(*firstOther) + " given with it)");
     }
     return options;
   }

@@ -75,6 +75,16 @@ TEST_F(CaptureTest, AServerThatCannotBeReachedIsToldOnceThenItsReturn) {
                                "sound input 'scripted': back"}));
 }
 
+// A source named with a control character (a replayed file's name) is named
+// in the shell's $'…' quoting, so that its line stays one line.
+TEST_F(CaptureTest, ASourceWhoseNameHoldsANewlineIsToldInOneLine) {
+  auto owned = std::make_unique<ScriptedSource>("take\n2.wav");
+  owned->RefuseConnections("no server");
+  Running(std::move(owned));
+  EXPECT_EQ(told.Lines(1), std::vector<std::string>{
+                               "sound input $'take\\n2.wav': cannot be opened (no server); trying again every 20 ms"});
+}
+
 // A loss is told once; its end once sound is captured again, not on a mere
 // reconnection that fails in turn.
 TEST_F(CaptureTest, ALossIsToldOnceAndItsEndOnlyOnceSoundIsCapturedAgain) {

@@ -36,6 +36,11 @@ TEST(TunerProgram, ABadCommandLineOrRecordingGivesOneLineAndNoWindow) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string single = directory.File("single.wav");
   WriteToneFile(single, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 1.0 / 8000, 440});
+  // Names and arguments that hold a control character, written in the shell's
+  // $'…' quoting so that the message stays one line.
+  const std::string folder = directory.File("");
+  const std::string singleOdd = directory.File("sin\ngle.wav");
+  std::filesystem::copy_file(single, singleOdd);
   const UsageCase cases[] = {
       {{"--bogus"}, 2, "tonvelle: unknown option '--bogus'"},
       {{"stray"}, 2, "tonvelle: unexpected argument 'stray'"},
@@ -57,6 +62,15 @@ TEST(TunerProgram, ABadCommandLineOrRecordingGivesOneLineAndNoWindow) {
       {{"--input", directory.File("missing.wav")}, 1, "tonvelle: " + directory.File("missing.wav") + ": No such file or directory"},
       {{"--input", notSound}, 1, "tonvelle: " + notSound + ": not a sound file (unknown format)"},
       {{"--input", single}, 1, "tonvelle: " + single + ": shorter than one block (1 samples at 8000 Hz, 1024 needed)"},
+      {{"stray\n"}, 2, "tonvelle: unexpected argument $'stray\\n'"},
+      {{"--bo\x1Bgus"}, 2, "tonvelle: unknown option $'--bo\\033gus'"},
+      {{"--screenshot", "x\n.jpg"}, 2, "tonvelle: --screenshot: the picture's name ends in .png ($'x\\n.jpg')"},
+      {{"--view", "side\nways"}, 2, "tonvelle: --view: spectrum or needle, not $'side\\nways'"},
+      {{"--pitch", "high\nest"}, 2, "tonvelle: --pitch: lowest or harmonic, not $'high\\nest'"},
+      {{"--lang", "d\ne"}, 2, "tonvelle: --lang: unknown language $'d\\ne' (fr or en)"},
+      {{"--input", directory.File("mis\nsing.wav")}, 1, "tonvelle: $'" + folder + "mis\\nsing.wav': No such file or directory"},
+      {{"--input", singleOdd}, 1,
+       "tonvelle: $'" + folder + "sin\\ngle.wav': shorter than one block (1 samples at 8000 Hz, 1024 needed)"},
   };
   for (const auto& row : cases) {
     const ProgramRun run = RunProgram(kTuner, row.arguments);
@@ -132,21 +146,26 @@ TEST(TunerProgram, APictureGoesUnderItsNameByteForByteAndAFailedOneIsToldInOneLi
 
 // What the command line gives is for that run only: the next plain start is
 // not left tuned to a calibration, nor in another language, view or pitch mode.
+// A settings folder whose name holds a newline is named in the shell's $'…'
+// quoting, on one line.
 TEST(TunerProgram, ADamagedSettingsFileIsToldOnceAndWhatTheCommandLineGivesIsNotWritten) {
   TemporaryDirectory directory;
   const std::string tone = ToneFile(directory);
-  const std::string config = directory.File("config");
-  std::filesystem::create_directories(config + "/tonvelle");
-  const std::string settings = config + "/tonvelle/tonvelle.conf";
-  WriteBytes(settings, {'w', 'i', 'n', 'd', 'o', 'w', '=', '7', '\n'});
-  BackgroundProgram tuner("env", {"XDG_CONFIG_HOME=" + config, kTuner, "--input", tone, "--a4", "442", "--lang", "en", "--view", "needle",
-                                  "--pitch", "harmonic", "--smooth", "3"},
-                          directory.File("out"), directory.File("err"));
-  QTest::qWait(1000);
-  tuner.Signal(SIGTERM);
-  EXPECT_EQ(tuner.Wait(5), 0);
-  EXPECT_EQ(ReadFile(directory.File("err")), "tonvelle: " + settings + ": damaged settings, ignored (the next choice rewrites them)\n");
-  EXPECT_EQ(ReadFile(settings), "window=7\n");
+  for (const auto& [folder, shown] : {std::pair<std::string, std::string>{"config", "config"}, {"con\nfig", "con\\nfig"}}) {
+    const std::string config = directory.File(folder);
+    std::filesystem::create_directories(config + "/tonvelle");
+    const std::string settings = config + "/tonvelle/tonvelle.conf";
+    WriteBytes(settings, {'w', 'i', 'n', 'd', 'o', 'w', '=', '7', '\n'});
+    BackgroundProgram tuner("env", {"XDG_CONFIG_HOME=" + config, kTuner, "--input", tone, "--a4", "442", "--lang", "en", "--view", "needle",
+                                    "--pitch", "harmonic", "--smooth", "3"},
+                            directory.File("out"), directory.File("err"));
+    QTest::qWait(1000);
+    tuner.Signal(SIGTERM);
+    EXPECT_EQ(tuner.Wait(5), 0);
+    const std::string named = shown == folder ? settings : "$'" + directory.File(shown) + "/tonvelle/tonvelle.conf'";
+    EXPECT_EQ(ReadFile(directory.File("err")), "tonvelle: " + named + ": damaged settings, ignored (the next choice rewrites them)\n");
+    EXPECT_EQ(ReadFile(settings), "window=7\n");
+  }
 }
 
 TEST(TunerProgram, ASettingsFileThatLinksToAFifoNeitherBlocksTheStartNorIsReplaced) {

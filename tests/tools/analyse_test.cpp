@@ -473,6 +473,63 @@ TEST_F(AnalyseTest, BadInputAndBadOptionsGiveOneClearLineAndNoOutput) {
   }
 }
 
+struct NameCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  int status;
+  std::vector<std::string> messages;  // the lines on standard error, after "tonvelle-analyse: "
+};
+
+// A name or an argument that holds a newline, an escape or another control
+// keeps every message on one line: it is written in the shell's $'…' quoting,
+// and only then, in each kind of message that names a file or repeats an argument.
+TEST_F(AnalyseTest, ANameWithAControlCharacterIsEscapedAndEachMessageStaysOneLine) {
+  const std::string folder = directory.File("");
+  const std::string missing = directory.File("mis\nsing.wav");
+  const std::string shortWav = directory.File("short\n.wav");
+  WriteToneFile(shortWav, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 0.0625, 440});
+  const std::string silent = directory.File("quiet\x1B.raw");
+  WriteBytes(silent, std::vector<std::uint8_t>(2048, 128));
+  const std::string leftOver = directory.File("left\tover.raw");
+  WriteToneFile(leftOver, {SF_FORMAT_RAW | SF_FORMAT_PCM_U8, 8000, 1, 0.2, 440, 0.5});
+  const std::string latin1 = directory.File("caf\xE9\n.raw");  // and not UTF-8
+  WriteToneFile(latin1, {SF_FORMAT_RAW | SF_FORMAT_PCM_U8, 8000, 1, 0.2, 440, 0.5});
+  const std::string plain = directory.File("plain.raw");
+  WriteToneFile(plain, {SF_FORMAT_RAW | SF_FORMAT_PCM_U8, 8000, 1, 0.2, 440, 0.5});
+
+  const NameCase cases[] = {
+      {"missing file", {missing}, 1, {"$'" + folder + "mis\\nsing.wav': No such file or directory"}},
+      {"a reader's message", {shortWav}, 1,
+       {"$'" + folder + "short\\n.wav': shorter than one block (500 samples at 8000 Hz, 1024 needed)"}},
+      {"silent", {"--raw", silent}, 0, {"$'" + folder + "quiet\\033.raw': silent (no block holds any sound)"}},
+      {"left over", {"--raw", "--verbose", leftOver}, 0,
+       {"$'" + folder + "left\\tover.raw': the last 576 samples, less than one block, were not analysed"}},
+      {"not UTF-8 in CSV, its byte kept", {"--raw", "--format", "csv", latin1, plain}, 0,
+       {"$'" + folder + "caf\xE9\\n.raw': the name is not UTF-8, and the CSV holds its bytes as they are"}},
+      {"a chart that cannot be written", {"--raw", "--chart", folder + "none/c\nd.svg", plain}, 1,
+       {"$'" + folder + "none/c\\nd.svg': cannot write the chart (No such file or directory)"}},
+      {"a chart of another kind", {"--chart", "c\n.jpg", plain}, 2,
+       {"--chart: the picture's name ends in .svg or .png ($'c\\n.jpg')"}},
+      {"unknown option", {"--bo\ngus", plain}, 2, {"unknown option $'--bo\\ngus'"}},
+      {"bad window", {"--window", "kai\x1Bser", plain}, 2,
+       {"--window: unknown window $'kai\\033ser' (none, bartlett, hanning, hamming, blackman or 0-4)"}},
+      {"bad count", {"-j", "2\n", plain}, 2, {"-j: not a whole number of 1 or more $'2\\n'"}},
+      {"bad calibration", {"--a4", "44\n0", plain}, 2,
+       {"--a4: not a frequency from 400 to 480 Hz with at most two decimals $'44\\n0'"}},
+      {"listing with a file", {"--list-devices", "a\nb"}, 2, {"--list-devices goes alone ($'a\\nb' given with it)"}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    const ProgramRun run = RunProgram(kAnalyse, row.arguments);
+    EXPECT_EQ(run.status, row.status) << run.err;
+    std::vector<std::string> expected;
+    for (const std::string& message : row.messages) {
+      expected.push_back("tonvelle-analyse: " + message);
+    }
+    EXPECT_EQ(LinesOf(run.err), expected);
+  }
+}
+
 TEST_F(AnalyseTest, ADoubleDashEndsTheOptionsAndAFailedWriteEndsTheRunInOneLine) {
   const std::string odd = directory.File("--odd.wav");
   WriteToneFile(odd, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 60.0, 440});

@@ -108,6 +108,9 @@ TEST_F(LiveTest, ANamedSourceTheServerLacksEndsTheRunAtOnce) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "tonvelle-analyse: no sound source named 'nosuch' (tonvelle-analyse --list-devices lists them)\n");
+  const ProgramRun odd = RunProgram(kAnalyse, {"--live", "--device", "no\nsuch"});
+  EXPECT_EQ(odd.status, 1);
+  EXPECT_EQ(odd.err, "tonvelle-analyse: no sound source named $'no\\nsuch' (tonvelle-analyse --list-devices lists them)\n");
 
   server.Play(tone);
   const ProgramRun named = RunProgram(kAnalyse, {"--live", "--device", "tunerin", "--blocks", "24", "--lang", "en", "--format", "csv"});
