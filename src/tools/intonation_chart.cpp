@@ -50,6 +50,22 @@ double Y(double deviation) { return kPlot.center().y() - deviation * kPlot.heigh
 
 QString Words(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
+// `text` with U+FFFD for each character that XML forbids (the controls but
+// tab, line feed and carriage return; U+FFFE and U+FFFF; a lone surrogate),
+// so that an SVG holding it is XML: a file's name may hold any of them.
+QString XmlCharacters(QString text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    const bool paired = QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+    if (paired) {
+      ++i;
+    } else if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF || QChar::isSurrogate(c)) {
+      text[i] = QChar::ReplacementCharacter;
+    }
+  }
+  return text;
+}
+
 // A held note's median in words: "La4 −27 c, bas", "A4 +3 c, in tune", with
 // no-break spaces, so that a line of them breaks only between two notes.
 QString MedianOf(const HeldNote& note, const ReportTexts& words) {
@@ -125,7 +141,7 @@ void Draw(QPainter& painter, const std::vector<BlockResult>& blocks, const std::
 
   // Above: the file and the calibration, and the colours' legend on the right.
   painter.setFont(SansFont(16, true));
-  const QString title = QString::fromLocal8Bit(file.c_str());
+  const QString title = XmlCharacters(QString::fromLocal8Bit(file.c_str()));
   painter.drawText(QPointF(kPlot.left(), 20), title);
   const double afterTitle = kPlot.left() + painter.fontMetrics().horizontalAdvance(title) + 24;
   painter.setFont(SansFont(13));

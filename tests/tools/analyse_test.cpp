@@ -672,6 +672,38 @@ TEST_F(AnalyseTest, TheIntonationChartHasAPointPerUsableBlockAndNamesTheNotes) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.File("")), {}), 6) << "no other file";
 }
 
+// A file's name may hold characters that XML forbids (a control, an escape):
+// its chart's SVG still parses as XML, each such character shown as U+FFFD in
+// the title; what XML allows (DEL, "&" and "<") stays as it is.
+TEST_F(AnalyseTest, TheChartOfAFileWhoseNameHoldsAControlCharacterIsXml) {
+  const std::pair<std::string, std::string> names[] = {
+      {"a\x01.raw", "a\\ufffd.raw"},
+      {"e\x1B[1m.raw", "e\\ufffd[1m.raw"},
+      {"x\x7F&<b>.raw", "x\\x7f&<b>.raw"},
+  };
+  const SampleBlock block = SinesBlock({{440.0, 100}});
+  std::vector<std::uint8_t> bytes;
+  for (int b = 0; b < 4; ++b) {
+    bytes.insert(bytes.end(), block.begin(), block.end());
+  }
+  for (const auto& [name, title] : names) {
+    SCOPED_TRACE(title);
+    const std::string path = directory.File(name);
+    WriteBytes(path, bytes);
+    const std::string svg = directory.File("chart.svg");
+    const ProgramRun chart = RunProgram(kAnalyse, {"--raw", "--chart", svg, "--", path});
+    ASSERT_EQ(chart.status, 0) << chart.err;
+    const ProgramRun parsed = RunProgram(
+        "python3", {"-c",
+                    "import sys, xml.etree.ElementTree as T\n"
+                    "root = T.parse(sys.argv[1]).getroot()\n"
+                    "text = ''.join(''.join(t.itertext()) for t in root.iter('{http://www.w3.org/2000/svg}text'))\n"
+                    "print(sys.argv[2].encode().decode('unicode_escape') in text)",
+                    svg, title});
+    EXPECT_EQ(parsed.out, "True\n") << parsed.err;
+  }
+}
+
 // A float file at 8000 Hz goes through no resampler: each value x becomes
 // round(128 + 128·x), half away from zero, within 0..255, and a NaN silence.
 TEST(Recording, FloatSamplesRoundHalfAwayFromZeroWithinTheByteAndNaNIsSilence) {
