@@ -108,9 +108,17 @@ std::string FormatNotes(const std::vector<HeldNote>& notes, OutputFormat format,
   } else if (format == OutputFormat::Json) {
     text = "{\"notes\":[\n";
   }
+  // Text aligns the times in columns of at least 8 characters, wide enough
+  // for the latest end and a blank before it, so that no end touches the dash.
+  int width = 0;
+  if (format == OutputFormat::Text) {
+    width = 8;
+    for (const HeldNote& n : notes) {
+      width = std::max(width, static_cast<int>(Seconds(n.last + 1, 0).size()) + 1);
+    }
+  }
   for (std::size_t i = 0; i < notes.size(); ++i) {
     const HeldNote& n = notes[i];
-    const int width = format == OutputFormat::Text ? 8 : 0;
     const std::string start = Seconds(n.first, width);
     const std::string end = Seconds(n.last + 1, width);
     switch (format) {

@@ -859,6 +859,36 @@ TEST_F(AnalyseTest, NotesPrintsTheHeldNotesOfARecordingInPlayingOrder) {
   }
 }
 
+// Times past 1000 s and 10,000 s: every time in the column as wide as the
+// latest end and a blank, so that no end touches the dash and the columns hold.
+TEST(HeldNotes, TheTimesOfALongRecordingStayInColumns) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<long long, long long>> blocks;  // each note's first and last
+    std::string text;
+  };
+  const Case cases[] = {
+      {"past 1000 s", {{0, 9}, {69220, 75007}},
+       "    0.000 s –    1.280 s  A4    0.0 c  spread 0.0 c  in tune 100 %\n"
+       " 8860.160 s – 9601.024 s  A4    0.0 c  spread 0.0 c  in tune 100 %\n"},
+      {"past 10,000 s", {{69220, 75007}, {78125, 78199}},
+       "  8860.160 s –  9601.024 s  A4    0.0 c  spread 0.0 c  in tune 100 %\n"
+       " 10000.000 s – 10009.600 s  A4    0.0 c  spread 0.0 c  in tune 100 %\n"},
+      {"up to 999.999 s as ever", {{0, 9}, {7000, 7811}},
+       "   0.000 s –   1.280 s  A4    0.0 c  spread 0.0 c  in tune 100 %\n"
+       " 896.000 s – 999.936 s  A4    0.0 c  spread 0.0 c  in tune 100 %\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<HeldNote> notes;
+    for (const auto& [first, last] : c.blocks) {
+      notes.push_back({first, last, "A", 4, 0, 0, 1, last - first + 1});
+    }
+    EXPECT_EQ(FormatNotes(notes, OutputFormat::Text, Language::English), c.text);
+    EXPECT_EQ(FormatNotes(notes, OutputFormat::Csv, Language::English).find(" "), std::string::npos) << "no padding";
+  }
+}
+
 TEST(PitchSmoothing, ShowsTheMedianOfTheLastUsableBlocksAndOneBlockAsItIs) {
   PitchSmoothing each(1);
   for (const std::int32_t cents : {12900, 12930, 12898}) {
