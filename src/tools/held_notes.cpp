@@ -21,22 +21,51 @@ struct Run {
   bool SameNote(const Run& other) const { return note == other.note && octave == other.octave; }
 };
 
-// Runs of the same note that lie at most a glitch apart become one run; the
-// runs of other notes inside such a glitch go.
+std::size_t Length(const Run& run) { return run.deviations.size(); }
+
+// Which runs are glitches: the runs of other notes between two runs of one
+// note, at most kLongestGlitch blocks apart, where those blocks are fewer than
+// either run holds. Two notes that take turns as long as each other's (a
+// trill) are no glitch of each other, and neither note goes.
+std::vector<bool> GlitchesOf(const std::vector<Run>& runs) {
+  std::vector<bool> glitch(runs.size(), false);
+  for (std::size_t before = 0; before < runs.size(); ++before) {
+    for (std::size_t after = before + 1; after < runs.size(); ++after) {
+      const long long gap = runs[after].first - runs[before].last - 1;
+      if (gap > kLongestGlitch) {
+        break;
+      }
+      if (runs[after].SameNote(runs[before])) {
+        const auto blocks = static_cast<std::size_t>(gap);
+        if (blocks < Length(runs[before]) && blocks < Length(runs[after])) {
+          std::fill(glitch.begin() + static_cast<long>(before) + 1, glitch.begin() + static_cast<long>(after), true);
+        }
+        break;
+      }
+    }
+  }
+  return glitch;
+}
+
+// The runs that are no glitch, each joined to the run of its note before it
+// when at most a glitch lies between them (the other notes' blocks there, or
+// blocks without a pitch); each note keeps only its own blocks. In the order
+// of their first blocks: a trill's two notes overlap.
 std::vector<Run> Merged(const std::vector<Run>& runs) {
+  const std::vector<bool> glitch = GlitchesOf(runs);
   std::vector<Run> merged;
-  for (const Run& run : runs) {
-    auto same = std::find_if(merged.rbegin(), merged.rend(), [&](const Run& before) {
-      return before.SameNote(run) && run.first - before.last - 1 <= kLongestGlitch;
-    });
-    if (same == merged.rend()) {
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (glitch[i]) {
+      continue;
+    }
+    const Run& run = runs[i];
+    auto same = std::find_if(merged.rbegin(), merged.rend(), [&](const Run& before) { return before.SameNote(run); });
+    if (same == merged.rend() || run.first - same->last - 1 > kLongestGlitch) {
       merged.push_back(run);
       continue;
     }
-    merged.erase(same.base(), merged.end());
-    Run& note = merged.back();
-    note.last = run.last;
-    note.deviations.insert(note.deviations.end(), run.deviations.begin(), run.deviations.end());
+    same->last = run.last;
+    same->deviations.insert(same->deviations.end(), run.deviations.begin(), run.deviations.end());
   }
   return merged;
 }

@@ -1,6 +1,8 @@
 // The notes of a recording in playing order: each held note from consecutive
 // usable blocks of the same nearest note, where a short glitch (a block or two
-// of another note, or of no pitch) does not split it; with how well it was held.
+// of another note, or of no pitch, fewer than the note holds on either side)
+// does not split it; with how well it was held. Two notes that take turns
+// (a trill) are both held notes, each of its own blocks, side by side in time.
 #pragma once
 
 #include "tools/block_report.h"
@@ -26,7 +28,8 @@ struct HeldNote {
   long long blocks = 0;  // its usable blocks
 };
 
-// The held notes of `blocks`, given in playing order, one result per block.
+// The held notes of `blocks`, given in playing order, one result per block;
+// in the order of their first blocks.
 std::vector<HeldNote> HeldNotesOf(const std::vector<BlockResult>& blocks);
 
 // The whole output for the notes of a run, in the format asked for: a line or

@@ -799,6 +799,14 @@ TEST(HeldNotes, AShortGlitchDoesNotSplitANoteAndANoteTooShortIsNone) {
       {"notes in playing order", {{"D5", -27}, {"D5", -25}, {"D5", -30}, {"E5", 0}, {"E5", 1}, {"E5", 2}, {"D5", 0}, {"D5", 1}, {"D5", 0}},
        {{"D5", 0, 2}, {"E5", 3, 5}, {"D5", 6, 8}}},
       {"too short to be a note", {{"A4", 0}, {"A4", 1}, {"-", 0}, {"-", 0}, {"-", 0}}, {}},
+      {"a glitch of two blocks inside longer runs", {{"A4", 0}, {"A4", 1}, {"A4", 0}, {"B4", 0}, {"C5", 0}, {"A4", 2}, {"A4", 0}, {"A4", 1}},
+       {{"A4", 0, 7}}},
+      // Two notes that take turns, as long as each other, are both notes, each of its own blocks.
+      {"a trill a block each", {{"A4", 0}, {"B4", -30}, {"A4", 0}, {"B4", -30}, {"A4", 0}, {"B4", -30}, {"A4", 0}, {"B4", -30}},
+       {{"A4", 0, 6}, {"B4", 1, 7}}},
+      {"a trill two blocks each",
+       {{"A4", 0}, {"A4", 0}, {"B4", 0}, {"B4", 0}, {"A4", 0}, {"A4", 0}, {"B4", 0}, {"B4", 0}, {"A4", 0}, {"A4", 0}},
+       {{"A4", 0, 9}, {"B4", 2, 7}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -887,6 +895,38 @@ TEST(HeldNotes, TheTimesOfALongRecordingStayInColumns) {
     EXPECT_EQ(FormatNotes(notes, OutputFormat::Text, Language::English), c.text);
     EXPECT_EQ(FormatNotes(notes, OutputFormat::Csv, Language::English).find(" "), std::string::npos) << "no padding";
   }
+}
+
+// A trill, A4 in tune and B4 30 cents flat, one block each: both notes, each
+// with its own deviation, in the notes and in the chart; not one A4 in tune.
+TEST_F(AnalyseTest, ATrillIsTheTwoNotesItHoldsNotOneNoteInTune) {
+  std::vector<std::uint8_t> bytes;
+  const SampleBlock a = SinesBlock({{440.0, 100}});
+  const SampleBlock b = SinesBlock({{493.88 * std::pow(2.0, -30 / 1200.0), 100}});
+  for (int turn = 0; turn < 8; ++turn) {
+    bytes.insert(bytes.end(), a.begin(), a.end());
+    bytes.insert(bytes.end(), b.begin(), b.end());
+  }
+  const std::string path = directory.File("trill.raw");
+  WriteBytes(path, bytes);
+  const ProgramRun run = RunProgram(kAnalyse, {"--raw", "--notes", "--lang", "en", "--format", "csv", path});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(LinesOf(run.out), (std::vector<std::string>{"start_s,end_s,note,octave,median_cents,spread_cents,in_tune_percent,blocks",
+                                                        "0.000,1.920,A,4,0.0,0.0,100,8", "0.128,2.048,B,4,-30.0,0.0,0,8"}))
+      << run.out;
+
+  const std::string svg = directory.File("trill.svg");
+  ASSERT_EQ(RunProgram(kAnalyse, {"--raw", "--lang", "en", "--chart", svg, path}).status, 0);
+  const ProgramRun parsed = RunProgram(
+      "python3", {"-c",
+                  "import sys, xml.etree.ElementTree as T\n"
+                  "root = T.parse(sys.argv[1]).getroot()\n"
+                  "texts = [''.join(t.itertext()).strip() for t in root.iter('{http://www.w3.org/2000/svg}text')]\n"
+                  "print(sorted(t for t in texts if t in ('A4', 'B4')))\n"
+                  "print([t.replace('\\xa0', ' ') for t in texts if t.startswith('Median')])",
+                  svg});
+  EXPECT_EQ(LinesOf(parsed.out), (std::vector<std::string>{"['A4', 'B4']", "['Median deviation:  A4 0 c, in tune  B4 −30 c, flat']"}))
+      << parsed.err;
 }
 
 TEST(PitchSmoothing, ShowsTheMedianOfTheLastUsableBlocksAndOneBlockAsItIs) {
