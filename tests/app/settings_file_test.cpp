@@ -1,0 +1,175 @@
+// The settings file, on real files: what comes back as saved, what is merged
+// with another window's choices, and what is left alone and told in one line.
+#include "app/settings_file.h"
+#include "support/run_program.h"
+#include "support/sound_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace tonvelle::test {
+namespace {
+
+TEST(Settings, ComeBackAsSavedAndADamagedFileIsToldOnceThenRewrittenWithTheChoice) {
+  TemporaryDirectory directory;
+  const std::string path = directory.File("config/tonvelle/tonvelle.conf");
+  SettingsFile file(path);
+  ::testing::internal::CaptureStderr();
+  const WindowSettings first = file.Load();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "no file yet is no damage";
+  EXPECT_FALSE(first.English);
+  EXPECT_EQ(first.WindowFunction, 2);
+  EXPECT_EQ(first.A4, 440);
+
+  file.SaveChanges(first, {true, 4, 441.5, false, ""});
+  EXPECT_EQ(ReadFile(path), "[General]\na4=441.5\nlanguage=en\nwindow=4\n");
+  const WindowSettings saved = file.Load();
+  EXPECT_TRUE(saved.English);
+  EXPECT_EQ(saved.WindowFunction, 4);
+  EXPECT_EQ(saved.A4, 441.5);
+
+  // The view and a named source come back too; the default source is no line.
+  file.SaveChanges(saved, {true, 4, 441.5, true, "usb.mic-1"});
+  EXPECT_EQ(ReadFile(path), "[General]\na4=441.5\ndevice=usb.mic-1\nlanguage=en\nview=needle\nwindow=4\n");
+  const WindowSettings again = file.Load();
+  EXPECT_TRUE(again.NeedleView);
+  EXPECT_EQ(again.Device, "usb.mic-1");
+  file.SaveChanges(again, {true, 4, 441.5, false, ""});
+  EXPECT_EQ(ReadFile(path), "[General]\na4=441.5\nlanguage=en\nview=spectrum\nwindow=4\n");
+  // And the pitch mode and the smoothing.
+  file.SaveChanges({true, 4, 441.5, false, ""}, {true, 4, 441.5, false, "", PitchMode::Harmonic});
+  EXPECT_EQ(ReadFile(path), "[General]\na4=441.5\nlanguage=en\npitch=harmonic\nview=spectrum\nwindow=4\n");
+  EXPECT_EQ(file.Load().Pitch, PitchMode::Harmonic);
+  file.SaveChanges({}, {.Smoothing = 5});
+  EXPECT_EQ(file.Load().Smoothing, 5);
+
+  for (const char* damage : {"language=de\n", "[General]\nwindow=9\n", "[General]\na4=-1\n", "a4=441.123\n",
+                             "view=dial\n", "pitch=highest\n", "smooth=0\n", "smooth=65\n", "smooth=3x\n", "device=\n", "device=two words\n",
+                             "[Other]\nwindow=1\n", "\x01\xff[[[=\n"}) {
+    WriteBytes(path, std::vector<std::uint8_t>(damage, damage + std::strlen(damage)));
+    SettingsFile fresh(path);  // a run that has chosen nothing yet
+    ::testing::internal::CaptureStderr();
+    const WindowSettings ignored = fresh.Load();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "tonvelle: " + path + ": damaged settings, ignored (the next choice rewrites them)\n")
+        << damage;
+    EXPECT_EQ(ignored.WindowFunction, 2) << damage;
+    ::testing::internal::CaptureStderr();
+    fresh.SaveChanges(ignored, {false, 3, 440, false, ""});
+    EXPECT_EQ(fresh.Load().WindowFunction, 3) << damage;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << damage;
+    EXPECT_EQ(ReadFile(path), "[General]\nwindow=3\n") << damage;
+  }
+}
+
+// Two windows at once each save only what their player chose, into the file as
+// it is when they save; a language given on the command line is no choice.
+TEST(Settings, OnlyWhatWasChosenIsSavedMergedWithTheFileAsItIsNow) {
+  TemporaryDirectory directory;
+  const std::string path = directory.File("tonvelle.conf");
+  SettingsFile a(path);
+  SettingsFile b(path);
+  const WindowSettings startA = a.Load();
+  const WindowSettings startB = b.Load();
+  a.SaveChanges(startA, {false, 4, 440, false, ""});  // A chooses Blackman
+  b.SaveChanges(startB, {true, 2, 440, false, ""});   // B, which still shows Hanning, switches to English
+  EXPECT_EQ(ReadFile(path), "[General]\nlanguage=en\nwindow=4\n");
+
+  const WindowSettings runInEnglish{true, 4, 440, false, ""};  // as with --lang en
+  a.SaveChanges(runInEnglish, {true, 1, 440, false, ""});
+  EXPECT_EQ(ReadFile(path), "[General]\nlanguage=en\nwindow=1\n");
+  std::remove(path.c_str());
+  a.SaveChanges(runInEnglish, {true, 3, 440, false, ""});
+  EXPECT_EQ(ReadFile(path), "[General]\nwindow=3\n") << "the language of the run was never chosen";
+
+  // Written by hand: spaces around "=", comments, no section.
+  WriteBytes(path, std::vector<std::uint8_t>{'#', ' ', 'm', 'i', 'n', 'e', '\n', 'a', '4', ' ', '=', ' ', '4', '4', '2', '\n'});
+  EXPECT_EQ(SettingsFile(path).Load().A4, 442);
+  a.SaveChanges(startA, {false, 4, 440, false, ""});
+  EXPECT_EQ(ReadFile(path), "[General]\na4=442\nwindow=4\n");
+}
+
+// A link to a regular file is followed, and stays a link. What is not a
+// regular file, or is far too large for settings, is neither read (the start
+// never blocks on a FIFO) nor replaced, in one line; the run's choices still hold.
+TEST(Settings, WhatIsNotARegularFileOrIsTooLargeIsLeftAsItIs) {
+  TemporaryDirectory directory;
+  const std::string kept = directory.File("repository/tonvelle.conf");
+  std::filesystem::create_directories(directory.File("repository"));
+  WriteBytes(kept, {'w', 'i', 'n', 'd', 'o', 'w', '=', '1', '\n'});
+  const std::string linked = directory.File("config/tonvelle.conf");
+  std::filesystem::create_directories(directory.File("config"));
+  std::filesystem::create_symlink(kept, linked);
+  SettingsFile followed(linked);
+  const WindowSettings start = followed.Load();
+  EXPECT_EQ(start.WindowFunction, 1);
+  followed.SaveChanges(start, {false, 4, 440, false, ""});
+  EXPECT_TRUE(std::filesystem::is_symlink(linked));
+  EXPECT_EQ(ReadFile(kept), "[General]\nwindow=4\n");
+  // A link whose file is not there yet is followed too: the file is made where it leads.
+  std::filesystem::remove(kept);
+  followed.SaveChanges({false, 4, 440, false, ""}, {true, 4, 440, false, ""});
+  EXPECT_TRUE(std::filesystem::is_symlink(linked));
+  EXPECT_EQ(ReadFile(kept), "[General]\nlanguage=en\nwindow=4\n") << "a missing file gets all the run chose";
+
+  const std::string fifo = directory.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string toFifo = directory.File("fifo.conf");
+  std::filesystem::create_symlink(fifo, toFifo);
+  const std::string large = directory.File("large.conf");
+  WriteBytes(large, {'w', 'i', 'n', 'd', 'o', 'w', '=', '1', '\n'});
+  std::filesystem::resize_file(large, 100 * 1024 * 1024);
+  const std::pair<std::string, std::string> cases[] = {
+      {toFifo, "not a regular file, neither read nor written"},
+      {large, "too large for settings (104857600 bytes), neither read nor written"},
+  };
+  for (const auto& [path, why] : cases) {
+    SettingsFile file(path);
+    ::testing::internal::CaptureStderr();
+    const WindowSettings first = file.Load();
+    file.SaveChanges(first, {true, 0, 440, false, ""});
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "tonvelle: " + path + ": " + why + "; the choices of this run are not kept\n");
+    EXPECT_EQ(first.WindowFunction, 2);
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_EQ(std::filesystem::file_size(large), 100u * 1024 * 1024);
+}
+
+TEST(Settings, AFileThatCannotBeReadOrWrittenIsToldOnceAndLeftAsItIs) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "permissions do not hold for root";
+  }
+  TemporaryDirectory directory;
+  const std::string path = directory.File("tonvelle.conf");
+  WriteBytes(path, {'w', 'i', 'n', 'd', 'o', 'w', '=', '1', '\n'});
+  ::chmod(path.c_str(), 0);
+  SettingsFile file(path);
+  ::testing::internal::CaptureStderr();
+  const WindowSettings first = file.Load();
+  file.SaveChanges(first, {true, 0, 440, false, ""});
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "tonvelle: " + path + ": cannot read the settings (Permission denied); the choices of this run are not kept\n");
+  ::chmod(path.c_str(), 0600);
+  EXPECT_EQ(ReadFile(path), "window=1\n");
+
+  // One its owner made read-only is read, and left as it is.
+  ::chmod(path.c_str(), 0400);
+  SettingsFile frozen(path);
+  ::testing::internal::CaptureStderr();
+  const WindowSettings kept = frozen.Load();
+  frozen.SaveChanges(kept, {true, 1, 440, false, ""});
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "tonvelle: " + path + ": cannot write the settings (Permission denied)\n");
+  EXPECT_EQ(ReadFile(path), "window=1\n");
+}
+
+}  // namespace
+}  // namespace tonvelle::test
