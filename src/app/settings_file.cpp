@@ -29,6 +29,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace tonvelle {
 
@@ -43,7 +44,29 @@ struct Contents {
   enum class State { Missing, Sound, Damaged, LeftAlone } state = State::Missing;
   std::map<std::string, std::string> values;  // of a sound file, each checked
   std::string why;                            // why a file is left alone
+  bool modeLetsUsWrite = true;                // of a file that is there
 };
+
+// Whether the process is in `group`, as its own group or a supplementary one.
+bool InGroup(gid_t group) {
+  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+  groups.resize(static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+  return group == ::getegid() || std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+// Whether the file's mode bits give this process the right to write it: the
+// owner's, the group's or the others' bits, whichever class it is in. Root
+// passes every access check, but a settings file made read-only stays so for
+// root as well.
+bool ModeLetsUsWrite(const struct stat& status) {
+  if (status.st_uid == ::geteuid()) {
+    return (status.st_mode & S_IWUSR) != 0;
+  }
+  if (InGroup(status.st_gid)) {
+    return (status.st_mode & S_IWGRP) != 0;
+  }
+  return (status.st_mode & S_IWOTH) != 0;
+}
 
 // A smoothing as the file writes it: 1 to kLongestSmoothing blocks, in digits.
 std::optional<int> SmoothingOf(const std::string& value) {
@@ -151,6 +174,7 @@ Contents Read(const std::string& path) {
     return contents;
   }
   text.resize(static_cast<std::size_t>(got));
+  contents.modeLetsUsWrite = ModeLetsUsWrite(status);
   const auto values = Parse(text);
   contents.state = values ? Contents::State::Sound : Contents::State::Damaged;
   contents.values = values.value_or(std::map<std::string, std::string>{});
@@ -278,7 +302,7 @@ void SettingsFile::SaveChanges(const WindowSettings& before, const WindowSetting
   const DirectoryLock lock(directory);
   Contents now = Read(path_);
   std::string reason;
-  bool saved = now.state != Contents::State::LeftAlone;
+  bool saved = now.state != Contents::State::LeftAlone && now.modeLetsUsWrite;
   if (saved) {
     // Into a sound file goes what was just chosen (another window may have
     // saved other keys since); a damaged or missing one is written anew with
@@ -296,7 +320,7 @@ void SettingsFile::SaveChanges(const WindowSettings& before, const WindowSetting
     }
     saved = WriteWholeFile(path_, text.data(), text.size(), reason);
   } else {
-    reason = now.why;
+    reason = now.state == Contents::State::LeftAlone ? now.why : std::strerror(EACCES);
   }
   if (!saved && !failureTold_) {
     Tell(path_, "cannot write the settings (" + reason + ")");

@@ -171,5 +171,51 @@ TEST(Settings, AFileThatCannotBeReadOrWrittenIsToldOnceAndLeftAsItIs) {
   EXPECT_EQ(ReadFile(path), "window=1\n");
 }
 
+// A file made read-only is read and left as it is, whoever runs the tuner:
+// root passes every access check, but the file's mode bits hold for it too,
+// those of the class it is in (the owner, the group, the others).
+TEST(Settings, AReadOnlyFileIsLeftAsItIsByRootToo) {
+  enum class Owner { Us, AnotherInOurGroup, Another };
+  struct Case {
+    const char* what;
+    Owner owner;
+    mode_t mode;
+    bool written;
+  };
+  const Case cases[] = {
+      {"ours, read-only", Owner::Us, 0400, false},
+      {"ours, read-only for all", Owner::Us, 0444, false},
+      {"ours, writable by all but us", Owner::Us, 0466, false},
+      {"ours, writable", Owner::Us, 0600, true},
+      {"another's in our group, writable by its group", Owner::AnotherInOurGroup, 0460, true},
+      {"another's in our group, writable by its owner and the others", Owner::AnotherInOurGroup, 0646, false},
+      {"another's, writable by all", Owner::Another, 0666, true},
+      {"another's, writable by its owner and its group", Owner::Another, 0664, false},
+  };
+  TemporaryDirectory directory;
+  const std::string path = directory.File("tonvelle.conf");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.owner != Owner::Us && ::geteuid() != 0) {
+      continue;  // only root can give a file to another
+    }
+    std::filesystem::remove(path);
+    WriteBytes(path, {'w', 'i', 'n', 'd', 'o', 'w', '=', '1', '\n'});
+    constexpr uid_t kAnother = 65534;
+    if (c.owner != Owner::Us) {
+      ASSERT_EQ(::chown(path.c_str(), kAnother, c.owner == Owner::Another ? kAnother : ::getegid()), 0);
+    }
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    SettingsFile file(path);
+    ::testing::internal::CaptureStderr();
+    const WindowSettings kept = file.Load();
+    EXPECT_EQ(kept.WindowFunction, 1);
+    file.SaveChanges(kept, {.WindowFunction = 4});
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              c.written ? "" : "tonvelle: " + path + ": cannot write the settings (Permission denied)\n");
+    EXPECT_EQ(ReadFile(path), c.written ? "[General]\nwindow=4\n" : "window=1\n");
+  }
+}
+
 }  // namespace
 }  // namespace tonvelle::test
