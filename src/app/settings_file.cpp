@@ -294,6 +294,7 @@ void SettingsFile::SaveChanges(const WindowSettings& before, const WindowSetting
 
   for (const auto& [key, value] : changes) {
     chosen_[key] = value;
+    unsaved_[key] = value;
   }
 
   const std::string directory = std::filesystem::path(path_).parent_path().string();
@@ -304,10 +305,10 @@ void SettingsFile::SaveChanges(const WindowSettings& before, const WindowSetting
   std::string reason;
   bool saved = now.state != Contents::State::LeftAlone && now.modeLetsUsWrite;
   if (saved) {
-    // Into a sound file goes what was just chosen (another window may have
-    // saved other keys since); a damaged or missing one is written anew with
-    // everything this run chose.
-    for (const auto& [key, value] : now.state == Contents::State::Sound ? changes : chosen_) {
+    // Into a sound file goes what was chosen since the last write that
+    // succeeded (another window may have saved other keys since); a damaged or
+    // missing one is written anew with everything this run chose.
+    for (const auto& [key, value] : now.state == Contents::State::Sound ? unsaved_ : chosen_) {
       if (value.empty()) {
         now.values.erase(key);
       } else {
@@ -322,7 +323,10 @@ void SettingsFile::SaveChanges(const WindowSettings& before, const WindowSetting
   } else {
     reason = now.state == Contents::State::LeftAlone ? now.why : std::strerror(EACCES);
   }
-  if (!saved && !failureTold_) {
+  if (saved) {
+    unsaved_.clear();
+    failureTold_ = false;
+  } else if (!failureTold_) {
     Tell(path_, "cannot write the settings (" + reason + ")");
     failureTold_ = true;
   }

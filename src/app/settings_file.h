@@ -26,14 +26,16 @@ public:
   // be read, is too large, or is not a regular file (a link may lead to one
   // that is) is left as it is, and the choices of the run are not kept.
   WindowSettings Load();
-  // Writes the settings that differ between `before` and `after`, merged with
-  // what the file holds now (another window may have saved since); a failure
-  // is told in one line on standard error, once.
+  // Writes the settings that differ between `before` and `after`, with those
+  // chosen while writing failed, merged with what the file holds now (another
+  // window may have saved since); a failure is told in one line on standard
+  // error, once until a write succeeds again.
   void SaveChanges(const WindowSettings& before, const WindowSettings& after);
 
 private:
   std::string path_;
-  std::map<std::string, std::string> chosen_;  // every setting this run chose, as written
+  std::map<std::string, std::string> chosen_;   // every setting this run chose, as written
+  std::map<std::string, std::string> unsaved_;  // those chosen since the last write that succeeded
   bool leftAlone_ = false;  // the file is not ours to write
   bool failureTold_ = false;
 };

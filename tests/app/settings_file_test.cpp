@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <iostream>
+#include <iterator>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -16,6 +21,57 @@
 
 namespace tonvelle::test {
 namespace {
+
+// The disk full for this process while it lives: the kernel refuses every
+// byte it writes to a regular file (the file size limit, at 0), as a full disk
+// refuses the new file a save writes. Standard error goes to a pipe meanwhile,
+// which the limit leaves alone, so that what the tuner tells is kept.
+class FullDisk {
+public:
+  FullDisk() {
+    std::cerr.flush();
+    ::getrlimit(RLIMIT_FSIZE, &limit_);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &previousAction_);
+    EXPECT_EQ(::pipe2(told_, O_CLOEXEC | O_NONBLOCK), 0);
+    stderr_ = ::dup(STDERR_FILENO);
+    ::dup2(told_[1], STDERR_FILENO);
+    rlimit full = limit_;
+    full.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &full);
+  }
+  ~FullDisk() { Free(); }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+
+  // Frees the disk; what was told on standard error while it was full.
+  std::string Free() {
+    if (stderr_ < 0) {
+      return "";
+    }
+    std::cerr.flush();
+    ::setrlimit(RLIMIT_FSIZE, &limit_);
+    ::dup2(stderr_, STDERR_FILENO);
+    ::close(stderr_);
+    stderr_ = -1;
+    ::sigaction(SIGXFSZ, &previousAction_, nullptr);
+    std::string text;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(told_[0], buffer, sizeof buffer)) > 0;) {
+      text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(told_[0]);
+    ::close(told_[1]);
+    return text;
+  }
+
+private:
+  rlimit limit_{};
+  struct sigaction previousAction_ {};
+  int told_[2] = {-1, -1};
+  int stderr_ = -1;
+};
 
 TEST(Settings, ComeBackAsSavedAndADamagedFileIsToldOnceThenRewrittenWithTheChoice) {
   TemporaryDirectory directory;
@@ -215,6 +271,65 @@ TEST(Settings, AReadOnlyFileIsLeftAsItIsByRootToo) {
               c.written ? "" : "tonvelle: " + path + ": cannot write the settings (Permission denied)\n");
     EXPECT_EQ(ReadFile(path), c.written ? "[General]\nwindow=4\n" : "window=1\n");
   }
+}
+
+// What the player chose while the file could not be written is written at the
+// next write that succeeds, merged with what another window wrote meanwhile;
+// each spell of failures is told in one line.
+TEST(Settings, ChoicesMadeWhileWritingFailsAreWrittenAtTheNextWriteThatSucceeds) {
+  TemporaryDirectory directory;
+  const std::string path = directory.File("tonvelle.conf");
+  SettingsFile file(path);
+  SettingsFile other(path);  // another window's
+  WindowSettings shown = file.Load();
+  const auto choose = [&](const WindowSettings& next) {
+    file.SaveChanges(shown, next);
+    shown = next;
+  };
+  WindowSettings english = shown;
+  english.English = true;
+  choose(english);
+  ASSERT_EQ(ReadFile(path), "[General]\nlanguage=en\n");
+
+  // The disk fills: two choices, one line, the file as it was.
+  {
+    FullDisk disk;
+    WindowSettings hamming = shown;
+    hamming.WindowFunction = 3;
+    choose(hamming);
+    WindowSettings needle = shown;
+    needle.NeedleView = true;
+    choose(needle);
+    EXPECT_EQ(disk.Free(), "tonvelle: " + path + ": cannot write the settings (File too large)\n");
+  }
+  EXPECT_EQ(ReadFile(path), "[General]\nlanguage=en\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.File("")), {}), 1) << "nothing left beside it";
+  // Freed: another window saves, then the player chooses French.
+  other.SaveChanges({}, {.Smoothing = 5});
+  WindowSettings french = shown;
+  french.English = false;
+  choose(french);
+  EXPECT_EQ(ReadFile(path), "[General]\nlanguage=fr\nsmooth=5\nview=needle\nwindow=3\n");
+  const WindowSettings next = SettingsFile(path).Load();
+  EXPECT_EQ(next.WindowFunction, 3);
+  EXPECT_TRUE(next.NeedleView);
+
+  // Made read-only, then writable again: the language chosen meanwhile is
+  // written with the next choice, and the file says what the window shows.
+  ASSERT_EQ(::chmod(path.c_str(), 0400), 0);
+  english = shown;
+  english.English = true;
+  ::testing::internal::CaptureStderr();
+  choose(english);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "tonvelle: " + path + ": cannot write the settings (Permission denied)\n")
+      << "a new spell of failures is told again";
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  WindowSettings blackman = shown;
+  blackman.WindowFunction = 4;
+  choose(blackman);
+  EXPECT_EQ(ReadFile(path), "[General]\nlanguage=en\nsmooth=5\nview=needle\nwindow=4\n");
+  EXPECT_TRUE(SettingsFile(path).Load().English);
 }
 
 }  // namespace
