@@ -1,8 +1,8 @@
 // The tuner's program entry: the application object, its title, the main
 // window, and the event loop until the window is closed.
+#include "app/application_names.h"
 #include "app/fen_princ.h"
 #include "app/picture_file.h"
-#include "app/pictures.h"
 #include "app/settings_file.h"
 #include "app/window_options.h"
 #include "base/message_name.h"
@@ -103,13 +103,7 @@ int main(int argc, char** argv) {
   qtMessages = qInstallMessageHandler(OnMessageWhileStarting);
   QApplication application(argc, argv);
   qInstallMessageHandler(qtMessages);
-  // The application id names the window to the desktop: X11's window class
-  // (from the application name) and Wayland's app id (from the desktop file
-  // name) both match the desktop entry, so the window gets its entry's icon.
-  QApplication::setApplicationName(TONVELLE_APP_ID);
-  QApplication::setApplicationDisplayName("Tonvelle");
-  QApplication::setDesktopFileName(TONVELLE_APP_ID);
-  QApplication::setWindowIcon(TunerIcon());
+  NameApplication(TONVELLE_APP_ID);
   // A picture shows the first start's choices, and leaves the settings alone.
   const bool remembers = options.screenshot.empty();
   SettingsFile settings(SettingsFile::DefaultPath());
