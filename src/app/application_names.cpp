@@ -9,7 +9,6 @@ namespace tonvelle {
 
 void NameApplication(const QString& appId) {
   QApplication::setApplicationName(appId);
-  QApplication::setApplicationDisplayName("Tonvelle");
   QApplication::setDesktopFileName(appId);
   QApplication::setWindowIcon(TunerIcon());
 }

@@ -1,5 +1,6 @@
 // The main window, headless: its layout, its start-up, the two languages, the
 // list, the flags, the link, and the end of the run.
+#include "app/application_names.h"
 #include "app/fen_princ.h"
 #include "app/preferences_dialog.h"
 #include "acquisition/scripted_source.h"
@@ -15,6 +16,7 @@
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
@@ -140,6 +142,30 @@ TEST_F(WindowTest, TheWindowIsFixedWithACloseButtonOnly) {
   const QList<QSize> sizes = FenPrinc->windowIcon().availableSizes();
   EXPECT_TRUE(sizes.contains(QSize(16, 16)));
   EXPECT_TRUE(sizes.contains(QSize(32, 32)));
+}
+
+// The title a window manager shows for a window. Qt's X11 and Wayland
+// windows show a window's title followed by " — " and the application's
+// display name, when the program set one (unset, it reads as the application's
+// name) and the title does not already end with it.
+QString TitleShown(const QWidget& window) {
+  const QString title = window.windowTitle();
+  const QString displayName = QGuiApplication::applicationDisplayName();
+  const bool displayNameSet = displayName != QGuiApplication::applicationName();
+  return displayNameSet && !title.endsWith(displayName) ? title + QString::fromUtf8(" — ") + displayName : title;
+}
+
+// With the application named as the program names it, every window names the
+// tuner once in the title the desktop shows.
+TEST_F(WindowTest, EveryWindowNamesTheTunerOnceInTheTitleTheDesktopShows) {
+  NameApplication("org.example.tonvelle-test");
+  Show();
+  EXPECT_EQ(TitleShown(*FenPrinc).toStdString(), "Tonvelle");
+  FenPrinc->OpenPreferences();
+  PreferencesDialog& dialog = *FenPrinc->Preferences();
+  EXPECT_EQ(TitleShown(dialog).toStdString(), "Tonvelle — Préférences");
+  FenPrinc->BoutonEn->click();
+  EXPECT_EQ(TitleShown(dialog).toStdString(), "Tonvelle — Preferences");
 }
 
 TEST_F(WindowTest, StartsInFrenchWithHanningChosen) {
