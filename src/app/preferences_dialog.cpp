@@ -52,6 +52,12 @@ PreferencesDialog::PreferencesDialog(QWidget* window)
   PitchChoice->addItems({"", ""});
   SmoothingChoice = new QSpinBox(this);
   SmoothingChoice->setRange(1, kLongestSmoothing);
+  // A number typed into a box is handed to the window once editing ends (Enter,
+  // or the focus leaving the box), not at every key: the window shows each
+  // choice back in the box, which would rewrite "442" as "442.00 Hz" under the
+  // cursor and refuse the ".5" that follows.
+  A4Choice->setKeyboardTracking(false);
+  SmoothingChoice->setKeyboardTracking(false);
   InputState = new QLabel(this);
   InputState->setWordWrap(true);
   InputState->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);

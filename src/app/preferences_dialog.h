@@ -1,7 +1,8 @@
 // The preferences: the sound input (the server's sources, which the list
 // follows while the dialog is open), A4, the language, the window function,
 // the view, the pitch mode and the smoothing, with the input's state in words. Each change is handed to the
-// window at once; the window keeps the dialog in step with its own controls.
+// window at once, a typed number once its editing ends; the window keeps the
+// dialog in step with its own controls.
 #pragma once
 
 #include "acquisition/source_watcher.h"

@@ -3,6 +3,7 @@
 #include "app/application_names.h"
 #include "app/fen_princ.h"
 #include "app/preferences_dialog.h"
+#include "app/settings_file.h"
 #include "acquisition/scripted_source.h"
 #include "analysis/blocks.h"
 #include "sound/replay_source.h"
@@ -561,6 +562,60 @@ TEST_F(WindowTest, ThePreferencesChooseA4TheLanguageTheWindowFunctionTheViewTheP
   dialog->SmoothingChoice->setValue(5);
   EXPECT_EQ(saved.Smoothing, 5);
   EXPECT_EQ(dialog->SmoothingChoice->text(), "5 blocs");
+}
+
+// A number typed into the preferences is kept as typed while the player
+// types, then applied and saved as typed once the box is left: A4's decimals
+// and the smoothing's second digit, each typed after a valid whole number.
+TEST_F(WindowTest, WhatIsTypedInThePreferencesIsKeptThenAppliedAndSavedAsTyped) {
+  TemporaryDirectory directory;
+  const std::string path = directory.File("tonvelle.conf");
+  SettingsFile settings(path);
+  WindowSettings applied{.English = true};
+  Show(nullptr, applied);
+  FenPrinc->OnChoice = [&](const WindowSettings& choices) {
+    settings.SaveChanges(applied, choices);
+    applied = choices;
+  };
+  FenPrinc->OpenPreferences();
+  PreferencesDialog& dialog = *FenPrinc->Preferences();
+  // The keys reach the dialog once the desktop has made it the active window.
+  for (int i = 0; i < 300 && QApplication::activeWindow() != &dialog; ++i) {
+    QTest::qWait(10);
+  }
+  ASSERT_EQ(QApplication::activeWindow(), &dialog);
+  struct Typing {
+    Qt::Key key;  // with Alt, the label's
+    const char* typed;
+    const char* shownWhileTyping;
+    const char* shownAfter;
+    double a4;
+    int smoothing;
+    const char* saved;
+  };
+  const Typing typings[] = {
+      {Qt::Key_A, "442.5", "442.5 Hz", "442.50 Hz", 442.5, 1, "[General]\na4=442.5\n"},
+      {Qt::Key_A, "441.5", "441.5 Hz", "441.50 Hz", 441.5, 1, "[General]\na4=441.5\n"},
+      {Qt::Key_A, "450.75", "450.75 Hz", "450.75 Hz", 450.75, 1, "[General]\na4=450.75\n"},
+      {Qt::Key_A, "443", "443 Hz", "443.00 Hz", 443, 1, "[General]\na4=443\n"},
+      {Qt::Key_M, "5", "5 blocks", "5 blocks", 443, 5, "[General]\na4=443\nsmooth=5\n"},
+      {Qt::Key_M, "12", "12 blocks", "12 blocks", 443, 12, "[General]\na4=443\nsmooth=12\n"},
+  };
+  for (const Typing& typing : typings) {
+    SCOPED_TRACE(typing.typed);
+    QTest::keyClick(&dialog, typing.key, Qt::AltModifier);
+    auto* box = qobject_cast<QAbstractSpinBox*>(QApplication::focusWidget());
+    ASSERT_NE(box, nullptr);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, typing.typed);
+    EXPECT_EQ(box->text().toStdString(), typing.shownWhileTyping);
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), box);
+    EXPECT_EQ(box->text().toStdString(), typing.shownAfter);
+    EXPECT_EQ(applied.A4, typing.a4);
+    EXPECT_EQ(applied.Smoothing, typing.smoothing);
+    EXPECT_EQ(ReadFile(path), typing.saved);
+  }
 }
 
 // A smoothed reading shows the median pitch of the last usable blocks: an A#4
