@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 
 namespace tonvelle {
 
@@ -121,6 +122,49 @@ PreferencesDialog::PreferencesDialog(QWidget* window)
     }
   });
   connect(CloseButton, &QPushButton::clicked, this, &QDialog::close);
+  SizeForBothLanguages();
+}
+
+// Each control is made at least as wide as its widest text in either language,
+// and the input's state at least as tall as the tallest of the states the
+// dialog words itself, at the dialog's width: nothing is cut in either
+// language, and the dialog keeps its size as the language and the state change.
+void PreferencesDialog::SizeForBothLanguages() {
+  const Language languages[] = {Language::French, Language::English};
+  // A combo box measures its items once unless it follows its contents.
+  for (QComboBox* list : {SourceChoice, LanguageChoice, WindowFunction, ViewChoice, PitchChoice}) {
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  }
+  std::map<QWidget*, int> widths;
+  for (const Language language : languages) {
+    NameControls(language);
+    SourceChoice->clear();
+    SourceChoice->addItem(Text(AddedTextsOf(language).systemDefault));
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (control != InputState) {
+        widths[control] = std::max(widths[control], control->sizeHint().width());
+      }
+    }
+  }
+  for (const auto& [control, width] : widths) {
+    control->setMinimumWidth(width);
+  }
+  // The sources the server has are sized once, when the dialog is first shown.
+  SourceChoice->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+
+  const QMargins margins = layout()->contentsMargins();
+  const int stateWidth = layout()->sizeHint().width() - margins.left() - margins.right();
+  int stateHeight = 0;
+  for (const Language language : languages) {
+    const AddedTexts& texts = AddedTextsOf(language);
+    for (const QString& state :
+         {Text(texts.listeningTo) + Text(texts.systemDefault), Text(texts.noServer), Text(texts.sourceMissing)}) {
+      InputState->setText(state);
+      stateHeight = std::max(stateHeight, InputState->heightForWidth(stateWidth));
+    }
+  }
+  InputState->clear();
+  InputState->setMinimumHeight(stateHeight);
 }
 
 void PreferencesDialog::Quietly(const std::function<void()>& change) {

@@ -56,6 +56,7 @@ protected:
 
 private:
   void NameControls(Language language);
+  void SizeForBothLanguages();
   void ListSources();
   // Runs `change` with every control's signals blocked: the program's own changes are not choices.
   void Quietly(const std::function<void()>& change);

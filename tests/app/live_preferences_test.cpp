@@ -85,8 +85,8 @@ TEST(LivePreferences, ChoosingASourceMovesTheStreamThereAndReleasesTheOldOne) {
   EXPECT_EQ(waitForState("L'entrée choisie est absente — en attente"), "L'entrée choisie est absente — en attente");
   window.UseDevice("");
   server.Kill();
-  EXPECT_EQ(waitForState("Pas de serveur de son — nouvel essai toutes les 2 s"),
-            "Pas de serveur de son — nouvel essai toutes les 2 s");
+  EXPECT_EQ(waitForState("Pas de serveur de son — nouvel essai toutes les 2\u00A0s"),
+            "Pas de serveur de son — nouvel essai toutes les 2\u00A0s");
   window.close();
 }
 

@@ -3,6 +3,7 @@
 #include "app/application_names.h"
 #include "app/fen_princ.h"
 #include "app/preferences_dialog.h"
+#include "app/qt_text.h"
 #include "app/settings_file.h"
 #include "acquisition/scripted_source.h"
 #include "analysis/blocks.h"
@@ -21,10 +22,12 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
+#include <QTextLayout>
 #include <QTest>
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -615,6 +618,101 @@ TEST_F(WindowTest, WhatIsTypedInThePreferencesIsKeptThenAppliedAndSavedAsTyped) 
     EXPECT_EQ(applied.A4, typing.a4);
     EXPECT_EQ(applied.Smoothing, typing.smoothing);
     EXPECT_EQ(ReadFile(path), typing.saved);
+  }
+}
+
+// The size a control needs for its texts, from a new control of its kind
+// with the same texts: a combo box keeps the size it first measured.
+QSize Needed(QWidget* control) {
+  if (auto* combo = qobject_cast<QComboBox*>(control)) {
+    QComboBox fresh;
+    fresh.setFont(combo->font());
+    for (int i = 0; i < combo->count(); ++i) {
+      fresh.addItem(combo->itemText(i));
+    }
+    return fresh.sizeHint();
+  }
+  if (auto* box = qobject_cast<QSpinBox*>(control)) {
+    QSpinBox fresh;
+    fresh.setFont(box->font());
+    fresh.setRange(box->minimum(), box->maximum());
+    fresh.setSpecialValueText(box->specialValueText());
+    fresh.setSuffix(box->suffix());
+    return fresh.sizeHint();
+  }
+  if (auto* box = qobject_cast<QDoubleSpinBox*>(control)) {
+    QDoubleSpinBox fresh;
+    fresh.setFont(box->font());
+    fresh.setDecimals(box->decimals());
+    fresh.setRange(box->minimum(), box->maximum());
+    fresh.setSuffix(box->suffix());
+    return fresh.sizeHint();
+  }
+  return control->sizeHint();
+}
+
+// Whether a text laid out at `width` in `font`, wrapped at words as a label
+// wraps it, puts a number and its unit on two lines ("2" / "s").
+bool SplitsANumberFromItsUnit(const QString& text, const QFont& font, int width) {
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  std::vector<int> breaks;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    breaks.push_back(line.textStart());
+  }
+  layout.endLayout();
+  return std::any_of(breaks.begin(), breaks.end(), [&](int start) {
+    return start >= 2 && text[start - 2].isDigit() && text[start - 1].isSpace() && text[start].isLetter();
+  });
+}
+
+// Whichever language the preferences open in, every control shows its texts
+// whole in both languages, and the dialog keeps one size through both and
+// through every state of the input.
+TEST_F(WindowTest, ThePreferencesShowEveryTextWholeAndKeepTheirSizeInBothLanguagesAndStates) {
+  TemporaryDirectory directory;
+  const std::string recording = directory.File("tone.wav");
+  for (const bool openedInEnglish : {false, true}) {
+    SCOPED_TRACE(openedInEnglish ? "opened in English" : "opened in French");
+    Show(nullptr, {.English = openedInEnglish});
+    FenPrinc->OpenPreferences();
+    PreferencesDialog& dialog = *FenPrinc->Preferences();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QSize size = dialog.size();
+    for (const bool english : {openedInEnglish, !openedInEnglish, openedInEnglish}) {
+      (english ? FenPrinc->BoutonEn : FenPrinc->BoutonFr)->click();
+      const AddedTexts& texts = AddedTextsOf(english ? Language::English : Language::French);
+      const QString states[] = {"",
+                                Text(texts.listeningTo) + Text(texts.systemDefault),
+                                Text(texts.noServer),
+                                Text(texts.sourceMissing),
+                                Text(texts.replaying) + QString::fromStdString(recording)};
+      for (const QString& state : states) {
+        SCOPED_TRACE(state.toStdString());
+        dialog.SetState(state);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog.size(), size) << dialog.width() << " × " << dialog.height();
+        for (QWidget* control : dialog.findChildren<QWidget*>()) {
+          if (!control->isVisible() || control->parentWidget() != &dialog) {
+            continue;  // the parts of a control
+          }
+          SCOPED_TRACE(control->metaObject()->className());
+          if (control == dialog.InputState) {
+            EXPECT_GE(control->height(), control->heightForWidth(control->width()));
+            EXPECT_FALSE(SplitsANumberFromItsUnit(state, control->font(), control->contentsRect().width()));
+          } else {
+            EXPECT_GE(control->width(), Needed(control).width());
+            EXPECT_GE(control->height(), Needed(control).height());
+          }
+        }
+      }
+    }
+    FenPrinc->close();
+    FenPrinc->Stop();
   }
 }
 
