@@ -24,6 +24,7 @@ if(TONVELLE_WEB_ADDRESS)
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TONVELLE_WEB_ADDRESS}")
 endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageTools.cmake)
 # The drawings are made in this font; the sound comes from the desktop's server.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse")
