@@ -42,6 +42,12 @@ bool RedrawsInPlace(const ReportLayout& layout) {
          !(terminal != nullptr && std::string_view(terminal) == "dumb");
 }
 
+// What redraws the terminal's line: back to its start, the reading, and the rest
+// of the line before cleared. The reading comes named, not as a temporary: a
+// literal put before a temporary string makes GCC 12 warn at -O3, falsely
+// (-Wrestrict, its bug 105651).
+std::string RedrawnLine(const std::string& reading) { return "\r" + reading + "\033[K"; }
+
 // The blocks of the live input, one result line each, until `input` is closed
 // (by a stop signal) or after options.blocks, counted in `summary`; the exit status.
 int AnalyseBlocks(const AnalyseOptions& options, const ReportLayout& layout, ResultOutput& output,
@@ -62,7 +68,7 @@ int AnalyseBlocks(const AnalyseOptions& options, const ReportLayout& layout, Res
     const BlockResult result = ResultOf(blocks, input.Shown(*block), block->Echantillons, options.language);
     summary.blocks = blocks + 1;
     summary.usable += result.usable;
-    const bool written = inPlace ? output.Put("\r" + FormatTunerLine(result, options.language) + "\033[K") &&
+    const bool written = inPlace ? output.Put(RedrawnLine(FormatTunerLine(result, options.language))) &&
                                        output.Flush()
                                  : output.Write(FormatResult(result, layout, "", blocks == 0));
     if (!written) {

@@ -100,7 +100,10 @@ std::string Reading(const BlockResult& r, Language language) {
   }
   std::string note = r.note + std::to_string(r.octave);
   note.resize(std::max<std::size_t>(note.size(), 5), ' ');
-  const std::string deviation = (r.deviation > 0 ? "+" : "") + std::to_string(r.deviation);
+  // Named before it is joined: a literal put before a temporary string makes
+  // GCC 12 warn at -O3, falsely (-Wrestrict, its bug 105651).
+  const std::string cents = std::to_string(r.deviation);
+  const std::string deviation = (r.deviation > 0 ? "+" : "") + cents;
   return note + PaddedLeft(deviation, 3) + " c  " + PaddedLeft(r.frequency, 7) + " Hz";
 }
 
@@ -154,8 +157,10 @@ std::string FormatResult(const BlockResult& result, const ReportLayout& layout, 
   switch (layout.format) {
     case OutputFormat::Csv:
       return FormatCsv(result, layout, file);
-    case OutputFormat::Json:
-      return (first ? "" : ",") + FormatJson(result, layout, file);
+    case OutputFormat::Json: {
+      const std::string object = FormatJson(result, layout, file);  // named first, as in Reading
+      return (first ? "" : ",") + object;
+    }
     case OutputFormat::Jsonl:
       return FormatJson(result, layout, file);
     case OutputFormat::Text:
