@@ -28,7 +28,7 @@ asks pulseaudio && fail "the run set asks for pulseaudio"
 asks pipewire && fail "the run set asks for pipewire"
 asks qt6-base-dev || fail "the run set misses qt6-base-dev"
 asks pulseaudio --test || fail "without PipeWire, the test set should ask for pulseaudio"
-for package in file dpkg-dev man-db; do
+for package in make file dpkg-dev man-db; do
   asks "$package" || fail "the run set misses $package, which README's Installing needs"
 done
 asks sox sox flac || fail "a package named on the command line is not asked for"
