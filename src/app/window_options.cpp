@@ -87,7 +87,7 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& arguments) {
       line.NoValue();
       options.version = true;
     } else {
-      throw UsageError("unknown option " + MessageQuoted(name));
+      throw line.UnknownOption();
     }
   }
   if (!options.input.empty() && !options.device.empty()) {

@@ -108,4 +108,6 @@ void CommandLine::NoValue() const {
   }
 }
 
+UsageError CommandLine::UnknownOption() const { return UsageError("unknown option " + MessageQuoted(name_) + " (try --help)"); }
+
 }  // namespace tonvelle

@@ -45,6 +45,9 @@ public:
   double CalibrationValue();
   // Throws UsageError if the option was given a value with "=".
   void NoValue() const;
+  // The error for an option the program does not have: its name, and where the
+  // ones it has are listed.
+  UsageError UnknownOption() const;
 
 private:
   std::vector<std::string> arguments_;

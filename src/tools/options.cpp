@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 
@@ -44,7 +45,8 @@ const char* const kAnalyseUsage =
     "  --list-devices       list the sound sources and exit\n"
     "  --window NAME        none (aucune), bartlett, hanning, hamming, blackman,\n"
     "                       or 0-4 (default: hanning)\n"
-    "  --lang fr|en         language of the note names and texts (default: fr)\n"
+    "  --lang fr|en         language of the note names and texts (default: the\n"
+    "                       locale's: fr where it is French, otherwise en)\n"
     "  --format text|csv|json|jsonl\n"
     "                       output format (default: text); json is one document,\n"
     "                       jsonl one object per line\n"
@@ -107,8 +109,24 @@ constexpr std::array<Choice<OutputFormat>, 4> kFormats = {{{"text", OutputFormat
 
 }  // namespace
 
+Language LocaleLanguage() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') {
+      continue;
+    }
+    // The language is the locale's name up to its territory, code set or
+    // modifier: fr, fr_CA.UTF-8, fr@euro, but not frr_DE (North Frisian).
+    const std::string_view name(value);
+    const std::string_view language = name.substr(0, name.find_first_of("_.@"));
+    return language == "fr" ? Language::French : Language::English;
+  }
+  return Language::English;
+}
+
 AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments) {
   AnalyseOptions options;
+  std::optional<Language> language;  // as --lang gives it
   std::optional<std::string> firstOther;  // the first argument that --list-devices cannot go with
   CommandLine line(arguments);
   while (line.Next()) {
@@ -142,7 +160,7 @@ AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments) {
     } else if (name == "--window") {
       options.window = Choose(line.Value(), kWindows, name, "window", "none, bartlett, hanning, hamming, blackman or 0-4");
     } else if (name == "--lang") {
-      options.language = line.EnglishValue() ? Language::English : Language::French;
+      language = line.EnglishValue() ? Language::English : Language::French;
     } else if (name == "--format") {
       options.format = Choose(line.Value(), kFormats, name, "format", "text, csv, json or jsonl");
     } else if (name == "--a4") {
@@ -169,9 +187,10 @@ AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments) {
         throw UsageError("--chart: the picture's name ends in .svg or .png (" + MessageQuoted(options.chart) + ")");
       }
     } else {
-      throw UsageError("unknown option " + MessageQuoted(name));
+      throw line.UnknownOption();
     }
   }
+  options.language = language ? *language : LocaleLanguage();
   if (options.help || options.version) {
     return options;
   }

@@ -38,7 +38,13 @@ struct AnalyseOptions {
   bool version = false;
 };
 
-// Reads the arguments after the program name. Throws UsageError.
+// The language of the locale's messages: that of the first of LC_ALL,
+// LC_MESSAGES and LANG that is set and not empty, French where it is French
+// (fr, fr_FR.UTF-8…) and English otherwise, as also where none is set.
+Language LocaleLanguage();
+
+// Reads the arguments after the program name; without --lang, the language is
+// LocaleLanguage(). Throws UsageError.
 AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments);
 
 extern const char* const kAnalyseUsage;

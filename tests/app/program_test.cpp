@@ -42,7 +42,7 @@ TEST(TunerProgram, ABadCommandLineOrRecordingGivesOneLineAndNoWindow) {
   const std::string singleOdd = directory.File("sin\ngle.wav");
   std::filesystem::copy_file(single, singleOdd);
   const UsageCase cases[] = {
-      {{"--bogus"}, 2, "tonvelle: unknown option '--bogus'"},
+      {{"--bogus"}, 2, "tonvelle: unknown option '--bogus' (try --help)"},
       {{"stray"}, 2, "tonvelle: unexpected argument 'stray'"},
       {{"--input"}, 2, "tonvelle: --input: missing value"},
       {{"--input", notSound, "--device", "x"}, 2, "tonvelle: --input and --device cannot go together"},
@@ -51,7 +51,7 @@ TEST(TunerProgram, ABadCommandLineOrRecordingGivesOneLineAndNoWindow) {
       {{"--screenshot", "x.jpg"}, 2, "tonvelle: --screenshot: the picture's name ends in .png ('x.jpg')"},
       {{"--input", ""}, 2, "tonvelle: --input: no file name given"},
       {{"--device="}, 2, "tonvelle: --device: no source name given"},
-      {{"--lang", "EN", "--bogus"}, 2, "tonvelle: unknown option '--bogus'"},
+      {{"--lang", "EN", "--bogus"}, 2, "tonvelle: unknown option '--bogus' (try --help)"},
       {{"--", "--input", notSound}, 2, "tonvelle: unexpected argument '--input'"},
       {{"--input", fifo}, 1, "tonvelle: " + fifo + ": not a regular file"},
       {{"--lang", "de"}, 2, "tonvelle: --lang: unknown language 'de' (fr or en)"},
@@ -63,7 +63,7 @@ TEST(TunerProgram, ABadCommandLineOrRecordingGivesOneLineAndNoWindow) {
       {{"--input", notSound}, 1, "tonvelle: " + notSound + ": not a sound file (unknown format)"},
       {{"--input", single}, 1, "tonvelle: " + single + ": shorter than one block (1 samples at 8000 Hz, 1024 needed)"},
       {{"stray\n"}, 2, "tonvelle: unexpected argument $'stray\\n'"},
-      {{"--bo\x1Bgus"}, 2, "tonvelle: unknown option $'--bo\\033gus'"},
+      {{"--bo\x1Bgus"}, 2, "tonvelle: unknown option $'--bo\\033gus' (try --help)"},
       {{"--screenshot", "x\n.jpg"}, 2, "tonvelle: --screenshot: the picture's name ends in .png ($'x\\n.jpg')"},
       {{"--view", "side\nways"}, 2, "tonvelle: --view: spectrum or needle, not $'side\\nways'"},
       {{"--pitch", "high\nest"}, 2, "tonvelle: --pitch: lowest or harmonic, not $'high\\nest'"},
@@ -200,6 +200,35 @@ TEST(TunerProgram, WithoutADisplayItSaysSoInOneLine) {
   }
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "tonvelle: no display found; --screenshot works without one\n");
+}
+
+// The window starts in French, as the design has it, whatever the locale: only
+// the flags, the preferences and --lang choose its language.
+TEST(TunerProgram, TheFirstStartIsInFrenchWhateverTheLocale) {
+  TemporaryDirectory directory;
+  const std::string tone = ToneFile(directory);
+  int runs = 0;
+  // The picture of a first start: a configuration directory of its own, still empty.
+  const auto firstStart = [&](const std::vector<std::string>& environment, const std::vector<std::string>& options) {
+    const std::string config = directory.File("config-" + std::to_string(runs));
+    const std::string picture = directory.File("window-" + std::to_string(runs++) + ".png");
+    std::vector<std::string> arguments = {"-u", "LC_ALL", "-u", "LC_MESSAGES", "-u", "LANG", "XDG_CONFIG_HOME=" + config};
+    arguments.insert(arguments.end(), environment.begin(), environment.end());
+    arguments.insert(arguments.end(), {kTuner, "--input", tone, "--screenshot", picture, "--blocks", "2"});
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const ProgramRun run = RunProgram("env", arguments);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return QImage(QString::fromStdString(picture)).convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage french = firstStart({}, {"--lang", "fr"});
+  ASSERT_FALSE(french.isNull());
+  ASSERT_NE(firstStart({}, {"--lang", "en"}), french);
+  for (const std::vector<std::string>& environment :
+       {std::vector<std::string>{}, {"LANG=en_US.UTF-8"}, {"LC_MESSAGES=en_GB.UTF-8"}, {"LC_ALL=en_US.UTF-8"},
+        {"LANG=fr_FR.UTF-8", "LC_ALL=de_DE.UTF-8"}, {"LANG=C.UTF-8"}}) {
+    SCOPED_TRACE(environment.empty() ? "no locale" : environment.front());
+    EXPECT_EQ(firstStart(environment, {}), french);
+  }
 }
 
 TEST(TunerProgram, ThePictureOfA440HzRecordingShowsLaOnTheCentreTickAndItsReadouts) {

@@ -20,7 +20,9 @@ namespace {
 
 // Programs run as in a desktop session, which has a runtime directory (without
 // one, Qt would remark on it on standard error), and never with the user's own
-// settings: a configuration directory of the tests' own.
+// settings: a configuration directory of the tests' own. Nor in the user's own
+// locale, which tonvelle-analyse's language follows: in C.UTF-8, which every
+// system has; a test that needs another gives it with env.
 void EnsureSessionDirectories() {
   static const bool ensured = [] {
     const std::string user = std::to_string(::getuid());
@@ -32,6 +34,9 @@ void EnsureSessionDirectories() {
     const std::string config = "/tmp/tonvelle-test-config-" + user;
     ::mkdir(config.c_str(), 0700);
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_MESSAGES");
+    ::setenv("LANG", "C.UTF-8", 1);
     return true;
   }();
   (void)ensured;

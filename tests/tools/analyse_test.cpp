@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -67,7 +68,7 @@ TEST_F(AnalyseTest, A440HzToneIsA4WithNoCentsInEveryFormatRateAndLayout) {
     SCOPED_TRACE(row.name);
     const std::string path = directory.File(row.name);
     WriteToneFile(path, {row.format, row.rate, row.channels, 2.0, 440});
-    const ProgramRun run = RunProgram(kAnalyse, {"--format", "csv", path});
+    const ProgramRun run = RunProgram(kAnalyse, {"--format", "csv", "--lang", "fr", path});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto lines = LinesOf(run.out);
     ASSERT_EQ(lines.size(), 1u + 2 * 8000 / 1024);
@@ -95,7 +96,7 @@ TEST_F(AnalyseTest, ACalibratedTunerReadsItsOwnAAsLa4InTuneAtItsFrequency) {
   for (const char* a4 : {"400", "440", "442", "480", "441.25"}) {
     const std::string path = directory.File(std::string(a4) + ".wav");
     WriteToneFile(path, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 1.0, std::stod(a4)});
-    const ProgramRun run = RunProgram(kAnalyse, {"--format", "csv", "--a4", a4, path});
+    const ProgramRun run = RunProgram(kAnalyse, {"--format", "csv", "--lang", "fr", "--a4", a4, path});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto lines = LinesOf(run.out);
     ASSERT_GT(lines.size(), 3u);
@@ -235,14 +236,14 @@ TEST_F(AnalyseTest, JsonDocumentJsonLinesAndText) {
                              R"("octave":4,"deviation_cents":0,"freq_hz":440.00,"line_freqs_hz":[439.6],"level_dbfs":-2.1})";
   const std::string silent = R"({"block":1,"time_s":0.128,"usable":false,"lines":0,"cents":null,"note":null,)"
                              R"("octave":null,"deviation_cents":null,"freq_hz":null,"line_freqs_hz":null,"level_dbfs":null})";
-  const ProgramRun jsonl = RunProgram(kAnalyse, {"--raw", "--format", "jsonl", path});
+  const ProgramRun jsonl = RunProgram(kAnalyse, {"--raw", "--format", "jsonl", "--lang", "fr", path});
   ASSERT_EQ(jsonl.status, 0) << jsonl.err;
   const auto objects = LinesOf(jsonl.out);
   ASSERT_EQ(objects.size(), 3u);
   EXPECT_EQ(objects[0], usable);
   EXPECT_EQ(objects[1], silent);
 
-  const ProgramRun json = RunProgram(kAnalyse, {"--raw", "--format", "json", "--a4", "441.5", "--pitch", "harmonic", path});
+  const ProgramRun json = RunProgram(kAnalyse, {"--raw", "--format", "json", "--lang", "fr", "--a4", "441.5", "--pitch", "harmonic", path});
   ASSERT_EQ(json.status, 0) << json.err;
   // Parsed whole by Python's own JSON reader.
   const std::string document = directory.File("document.json");
@@ -277,6 +278,67 @@ TEST_F(AnalyseTest, JsonDocumentJsonLinesAndText) {
   WriteBytes(silence, std::vector<std::uint8_t>(2048, 128));
   EXPECT_EQ(RunProgram(kAnalyse, {"--raw", silence}).err,
             "tonvelle-analyse: " + silence + ": silent (no block holds any sound)\n");
+}
+
+struct LocaleCase {
+  std::vector<std::string> environment;  // set for the run, after LC_ALL, LC_MESSAGES and LANG are unset
+  std::vector<std::string> language;     // the options that choose it, if any
+  const char* expected;                  // the language of the texts: fr or en
+};
+
+// Without --lang, the texts are in the language of the locale's messages: the
+// first of LC_ALL, LC_MESSAGES and LANG that is set and not empty, French where
+// it names French and English otherwise; --lang has the last word.
+TEST_F(AnalyseTest, WithoutLangTheTextsFollowTheLocale) {
+  std::vector<std::uint8_t> bytes;
+  for (const SampleBlock& block : {SinesBlock({{440, 100}}), ConstantBlock(128)}) {
+    bytes.insert(bytes.end(), block.begin(), block.end());
+  }
+  const std::string path = directory.File("tone-then-silence.raw");
+  WriteBytes(path, bytes);
+  std::map<std::string, std::string> texts;
+  for (const char* language : {"fr", "en"}) {
+    const ProgramRun run = RunProgram(kAnalyse, {"--raw", "--lang", language, path});
+    ASSERT_EQ(run.status, 0) << run.err;
+    texts[language] = run.out;
+  }
+  ASSERT_NE(texts["fr"], texts["en"]);
+  EXPECT_NE(texts["fr"].find("La4"), std::string::npos) << texts["fr"];
+
+  const LocaleCase cases[] = {
+      {{}, {}, "en"},
+      {{"LANG=fr_FR.UTF-8"}, {}, "fr"},
+      {{"LANG=fr"}, {}, "fr"},
+      {{"LANG=fr_BE@euro"}, {}, "fr"},
+      {{"LANG=C.UTF-8"}, {}, "en"},
+      {{"LANG=POSIX"}, {}, "en"},
+      {{"LANG=de_DE.UTF-8"}, {}, "en"},
+      {{"LANG=frr_DE.UTF-8"}, {}, "en"},  // North Frisian
+      {{"LANG=fr_CA.UTF-8", "LC_MESSAGES=en_US.UTF-8"}, {}, "en"},
+      {{"LANG=en_GB.UTF-8", "LC_MESSAGES=fr_CH.UTF-8"}, {}, "fr"},
+      {{"LC_ALL=fr_FR.UTF-8", "LC_MESSAGES=en_US.UTF-8", "LANG=en_US.UTF-8"}, {}, "fr"},
+      {{"LC_ALL=en_US.UTF-8", "LC_MESSAGES=fr_FR.UTF-8", "LANG=fr_FR.UTF-8"}, {}, "en"},
+      {{"LC_ALL=", "LC_MESSAGES=", "LANG=fr_FR.UTF-8"}, {}, "fr"},
+      {{"LC_ALL=", "LC_MESSAGES=fr_FR.UTF-8", "LANG=en_US.UTF-8"}, {}, "fr"},
+      {{"LANG=fr_FR.UTF-8"}, {"--lang", "en"}, "en"},
+      {{"LC_ALL=en_US.UTF-8"}, {"--lang=FR"}, "fr"},
+  };
+  for (const auto& row : cases) {
+    std::vector<std::string> arguments = {"-u", "LC_ALL", "-u", "LC_MESSAGES", "-u", "LANG"};
+    arguments.insert(arguments.end(), row.environment.begin(), row.environment.end());
+    arguments.push_back(kAnalyse);
+    arguments.push_back("--raw");
+    arguments.insert(arguments.end(), row.language.begin(), row.language.end());
+    arguments.push_back(path);
+    const ProgramRun run = RunProgram("env", arguments);
+    std::string described;
+    for (const std::string& part : arguments) {
+      described += part + " ";
+    }
+    SCOPED_TRACE(described);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, texts[row.expected]);
+  }
 }
 
 TEST_F(AnalyseTest, SeveralFilesKeepTheirOrderWhateverTheJobsAndAnUnreadableOneDoesNotStopTheOthers) {
@@ -440,7 +502,7 @@ TEST_F(AnalyseTest, BadInputAndBadOptionsGiveOneClearLineAndNoOutput) {
       {"a text of nearly 4 GiB", {spinning}, 1, spinning + ": corrupt sound file (a list of texts in it gives a size past 4 GiB)"},
       {"short sound file", {shortWav}, 1, shortWav + ": shorter than one block (500 samples at 8000 Hz, 1024 needed)"},
       {"short raw file", {"--raw", shortRaw}, 1, shortRaw + ": shorter than one block (1023 samples at 8000 Hz, 1024 needed)"},
-      {"unknown option", {"--bogus", text}, 2, "unknown option '--bogus'"},
+      {"unknown option", {"--bogus", text}, 2, "unknown option '--bogus' (try --help)"},
       {"bad window", {"--window", "kaiser", text}, 2, "--window: unknown window 'kaiser' (none, bartlett, hanning, hamming, blackman or 0-4)"},
       {"bad pitch mode", {"--pitch", "highest", text}, 2, "--pitch: unknown pitch mode 'highest' (lowest or harmonic)"},
       {"window out of range", {"--window=5", text}, 2, "--window: unknown window '5' (none, bartlett, hanning, hamming, blackman or 0-4)"},
@@ -510,7 +572,7 @@ TEST_F(AnalyseTest, ANameWithAControlCharacterIsEscapedAndEachMessageStaysOneLin
        {"$'" + folder + "none/c\\nd.svg': cannot write the chart (No such file or directory)"}},
       {"a chart of another kind", {"--chart", "c\n.jpg", plain}, 2,
        {"--chart: the picture's name ends in .svg or .png ($'c\\n.jpg')"}},
-      {"unknown option", {"--bo\ngus", plain}, 2, {"unknown option $'--bo\\ngus'"}},
+      {"unknown option", {"--bo\ngus", plain}, 2, {"unknown option $'--bo\\ngus' (try --help)"}},
       {"bad window", {"--window", "kai\x1Bser", plain}, 2,
        {"--window: unknown window $'kai\\033ser' (none, bartlett, hanning, hamming, blackman or 0-4)"}},
       {"bad count", {"-j", "2\n", plain}, 2, {"-j: not a whole number of 1 or more $'2\\n'"}},
