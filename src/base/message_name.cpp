@@ -58,7 +58,14 @@ std::string Escaped(std::string_view text) {
 std::string MessageName(std::string_view name) { return NeedsEscape(name) ? Escaped(name) : std::string(name); }
 
 std::string MessageQuoted(std::string_view text) {
-  return NeedsEscape(text) ? Escaped(text) : "'" + std::string(text) + "'";
+  if (NeedsEscape(text)) {
+    return Escaped(text);
+  }
+  // Built front to back: a literal put before a temporary string makes GCC 12
+  // warn at -O3, falsely (-Wrestrict, its bug 105651).
+  std::string quoted = "'";
+  quoted.append(text).append("'");
+  return quoted;
 }
 
 }  // namespace tonvelle
