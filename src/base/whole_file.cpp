@@ -162,6 +162,11 @@ bool WriteWholeFile(const std::string& path, const char* bytes, std::size_t size
       return false;
     }
     replaced = status.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    // A loop of links, too long a name, a folder that may not be searched: a
+    // rename would put the file in place of the last link it reached.
+    reason = std::strerror(errno);
+    return false;
   }
   // An unnamed file is given its name through /proc, which a chroot may lack.
   const bool procMounted = ::access("/proc/self/fd", X_OK) == 0;
