@@ -18,23 +18,23 @@ void PitchAnalysis::ChercherRaies() {
   NbRaies = 0;
 
   for (int k = 0; k < kWalkedBins; ++k) {
-    const double S = Spectre[k];
-    if (S >= lineThreshold) {
+    const double magnitude = Spectre[k];
+    if (magnitude >= lineThreshold) {
       if (!DansRaie) {
         ++NbRaies;
         Raies[NbRaies] = k;
-        peak = S;
+        peak = magnitude;
         DansRaie = true;
         ++NbPointsRaies;
       } else if (NbRaies >= 1) {
         ++NbPointsRaies;
-        if (S > peak) {
+        if (magnitude > peak) {
           Raies[NbRaies] = k;
-          peak = S;
+          peak = magnitude;
         }
       }
     } else {
-      if (S >= noiseThreshold) {
+      if (magnitude >= noiseThreshold) {
         ++NbPointsBruit;
       }
       DansRaie = false;
@@ -46,16 +46,15 @@ void PitchAnalysis::ChercherRaies() {
 
   if (SignalExploitable) {
     for (int h = 1; h <= NbRaies; ++h) {
-      PosRaies[h] = LinePosition(Raies[h]);
+      PosRaies[h] = LinePosition(Spectre, Raies[h]);
     }
   }
 }
 
-// The vertex of the parabola through the peak bin r and its two neighbours.
-double PitchAnalysis::LinePosition(int r) const {
-  const double a = Spectre[r - 1];
-  const double b = Spectre[r];
-  const double c = Spectre[r + 1];
+double LinePosition(const std::array<double, kBlockSize>& spectre, int r) {
+  const double a = spectre[r - 1];
+  const double b = spectre[r];
+  const double c = spectre[r + 1];
 
   // For r <= 510 the left neighbour is below the peak and the right one not above
   // it, so the vertex lies within half a bin. The last walked bin, 511, has the

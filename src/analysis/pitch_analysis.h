@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace tonvelle {
 
@@ -42,22 +43,28 @@ struct PitchResults {
   std::array<double, kProbes> AmplitudesSondes{};
 };
 
-struct Differences;  // periodicity.h
+// The fractional bin of a line whose peak is bin r of `spectre`: the vertex of
+// the parabola through the peak and its two neighbours, what PosRaies holds.
+double LinePosition(const std::array<double, kBlockSize>& spectre, int r);
+
+class HarmonicPitch;  // harmonic_pitch.h
 
 // The pitch analysis of blocks of sound, one after the other: it owns its
 // tables, prepared once when it is made, its work areas and its results. The
 // results are its own PitchResults (a private base, so that the steps read
-// like the algorithm), handed out read-only.
+// like the algorithm), handed out read-only. The harmonic mode is an object of
+// its own, which the analysis holds.
 class PitchAnalysis : private PitchResults {
 public:
   PitchAnalysis();  // prepares the tables (PreparerTables)
+  ~PitchAnalysis();
 
   // The per-block entry: spectrum, lines and verdict, and the pitch of a usable
   // block on a cents scale whose A4 is `a4` hertz. `numFenetrage` is the
   // window function's index (std::out_of_range outside 0..kWindowCount - 1).
   // `mode` chooses the verdict and the pitch: the lowest line's (CalculerCents)
-  // or the fundamental's (FindFundamental); the spectrum and its lines are the
-  // same in both.
+  // or the fundamental's (HarmonicPitch::FindFundamental); the spectrum and its
+  // lines are the same in both.
   const PitchResults& AnalyserBloc(const SampleBlock& echantillons, std::int32_t numFenetrage,
                                    double a4 = kStandardA4, PitchMode mode = PitchMode::Lowest);
   const PitchResults& Results() const { return *this; }
@@ -66,8 +73,6 @@ public:
   void CalculerSpectre(const SampleBlock& echantillons, std::int32_t numFenetrage);
   void ChercherRaies();
   void CalculerCents(double a4);
-  // The harmonic mode's verdict and pitch, after ChercherRaies on the same block.
-  void FindFundamental(const SampleBlock& echantillons, double a4);
 
   // The tables and the windowed block of the last spectrum, for those who check them.
   const std::array<std::int32_t, kBlockSize>& InversionBits() const { return InversionBits_; }
@@ -80,32 +85,10 @@ public:
   // fine search alone, on a windowed block and a lowest line of the caller's
   // choosing: what no sound gives, for the checks of their choices.
   const PitchResults& ChercherRaies(const std::array<double, kBlockSize>& spectre, double spectreMax);
-  std::int32_t SearchCents(const std::array<double, kBlockSize>& signalFenetre, double posRaie, double a4);
+  std::int32_t SearchCents(const std::array<double, kBlockSize>& signalFenetre, double lowestLinePosition, double a4);
 
 private:
   void PreparerTables();
-  double LinePosition(int r) const;
-  // The 21 probe magnitudes of a weighted block into AmplitudesSondes: by
-  // resonators, and by the direct form for those within rounding of the strongest.
-  void Probe(const std::array<double, kBlockSize>& signal,
-             const std::array<double, kProbes>& angularFrequencies);
-  void ProbeByResonators(const std::array<double, kBlockSize>& signal,
-                         const std::array<double, kProbes>& angularFrequencies);
-  // What the harmonic mode knows of a block's periods: d' at whole lags, its
-  // first dip, and d' at any lag.
-  struct Periods {
-    const SampleBlock& echantillons;
-    const Differences& differences;
-    double firstDip;
-    double Depth(double period) const;
-  };
-  int PartialOf(int line, const Periods& periods, int strongestLine) const;
-  bool HasForHarmonic(double fundamental, int line) const;
-  bool AreHarmonicsOf(double fundamental, int strongestLine) const;
-  bool NeedsLowerFundamental(double frequency, double fundamental) const;
-  static bool DeeperThanItsDivisors(int k, double period, double depth, const Periods& periods);
-  void WeighForProbes(const SampleBlock& echantillons);
-  bool SearchAround(double fundamental, int partial, double a4);
 
   // Tables, filled once by PreparerTables.
   std::array<std::int32_t, kBlockSize> InversionBits_{};
@@ -118,10 +101,10 @@ private:
 
   // Work areas, rewritten for every block.
   std::array<double, kBlockSize> SignalFenetre_{};
-  std::array<double, kBlockSize> PartieReelle{};
-  std::array<double, kBlockSize> PartieImaginaire{};
-  // The block the harmonic mode probes: its mean taken away, under Blackman.
-  std::array<double, kBlockSize> harmonicBlock_{};
+  std::array<double, kBlockSize> PartieReelle_{};
+  std::array<double, kBlockSize> PartieImaginaire_{};
+
+  std::unique_ptr<HarmonicPitch> harmonic_;
 };
 
 }  // namespace tonvelle

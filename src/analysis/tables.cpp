@@ -1,6 +1,7 @@
 // PreparerTables: the bit-reversal permutation, the twiddle factors and the five
 // window functions, computed once so that no block needs a trigonometric call
 // outside the fine pitch search.
+#include "analysis/harmonic_pitch.h"
 #include "analysis/pitch_analysis.h"
 
 #include <cmath>
@@ -8,7 +9,9 @@
 
 namespace tonvelle {
 
-PitchAnalysis::PitchAnalysis() { PreparerTables(); }
+PitchAnalysis::PitchAnalysis() : harmonic_(std::make_unique<HarmonicPitch>()) { PreparerTables(); }
+
+PitchAnalysis::~PitchAnalysis() = default;
 
 void PitchAnalysis::PreparerTables() {
   constexpr double pi = std::numbers::pi;

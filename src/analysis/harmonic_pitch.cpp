@@ -1,4 +1,4 @@
-// FindFundamental: the verdict and the pitch of a block in the harmonic mode.
+// HarmonicPitch::FindFundamental, and why the harmonic mode reads a block so.
 //
 // The lowest spectral line of a string or a voice is often not its fundamental
 // but its second or third harmonic, when the fundamental is weak; and below
@@ -22,9 +22,11 @@
 // so noise and silence never are, whatever their level; and since both
 // measures are relative, a quiet note is read as well as a loud one until its
 // repetition drowns in the 8-bit steps.
+#include "analysis/harmonic_pitch.h"
+
 #include "analysis/cents_scale.h"
 #include "analysis/periodicity.h"
-#include "analysis/pitch_analysis.h"
+#include "analysis/probes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +35,6 @@
 namespace tonvelle {
 
 namespace {
-
 
 // A block repeats itself at a lag where d' falls below this: YIN's usual
 // threshold lies at 0.1 to 0.15 for clean recordings; this one also takes the
@@ -101,55 +102,67 @@ double FirstDip(const SampleBlock& echantillons, const Differences& differences)
   return 0;
 }
 
-}  // namespace
+// What the harmonic mode knows of a block's periods: d' at whole lags, its
+// first dip, and d' at any lag.
+struct Periods {
+  const SampleBlock& echantillons;
+  const Differences& differences;
+  double firstDip;
+  double Depth(double period) const { return NormalisedDifferenceAt(echantillons, differences, period); }
+};
 
-double PitchAnalysis::Periods::Depth(double period) const {
-  return NormalisedDifferenceAt(echantillons, differences, period);
+// Whether line `line` lies at a multiple of `fundamental`, within
+// kHarmonicReach bins or kHarmonicTolerance of its frequency.
+bool HasForHarmonic(const PitchResults& results, double fundamental, int line) {
+  const double spacing = fundamental * kBlockSize / kSampleRate;  // in bins
+  const double position = results.PosRaies[line];
+  const double multiple = std::round(position / spacing);
+  const double reach = std::max(kHarmonicReach, kHarmonicTolerance * position);
+  return multiple >= 1 && std::abs(position - multiple * spacing) <= reach;
 }
 
-void PitchAnalysis::FindFundamental(const SampleBlock& echantillons, double a4) {
-  SignalExploitable = false;
-  // A block of one level, or of two next to each other, holds no sound that
-  // 8 bits can tell from silence.
-  const auto [quietest, loudest] = std::minmax_element(echantillons.begin(), echantillons.end());
-  if (*loudest - *quietest <= 1 || NbRaies == 0) {
-    return;
+// Whether every strong one of the first lines is a harmonic of `fundamental`.
+bool AreHarmonicsOf(const PitchResults& results, double fundamental, int strongestLine) {
+  for (int h = 1; h <= std::min<int>(results.NbRaies, kLinesCompared); ++h) {
+    if (results.Spectre[results.Raies[h]] >= kStrongLine * results.Spectre[results.Raies[strongestLine]] &&
+        !HasForHarmonic(results, fundamental, h)) {
+      return false;
+    }
   }
-  // Every line placed between bins once: the candidates read them over and
-  // over, and a usable block shows them.
-  for (int h = 1; h <= NbRaies; ++h) {
-    PosRaies[h] = LinePosition(Raies[h]);
-  }
-  Differences differences;
-  NormalisedDifferences(echantillons, differences);
-  const Periods periods{echantillons, differences, FirstDip(echantillons, differences)};
+  return true;
+}
 
-  // The block's strongest line is a harmonic of the fundamental, whatever else
-  // the block holds at the same time: the noise of a note's end, a hum.
-  int strongestLine = 1;
-  for (int h = 2; h <= NbRaies; ++h) {
-    strongestLine = Spectre[Raies[h]] > Spectre[Raies[strongestLine]] ? h : strongestLine;
+// Whether one of the first lines is a harmonic of `fundamental` and not of
+// `frequency`, a multiple of it.
+bool NeedsLowerFundamental(const PitchResults& results, double frequency, double fundamental) {
+  for (int h = 1; h <= std::min<int>(results.NbRaies, kLinesCompared); ++h) {
+    if (HasForHarmonic(results, fundamental, h) && !HasForHarmonic(results, frequency, h)) {
+      return true;
+    }
   }
-  // The series is found from its lowest line, or else, when that line is no
-  // partial of it (a rumble under the note), from its strongest.
-  int line = 1;
-  int partial = PartialOf(line, periods, strongestLine);
-  if (partial == 0 && strongestLine != 1) {
-    line = strongestLine;
-    partial = PartialOf(line, periods, strongestLine);
+  return false;
+}
+
+// Twice or three times a shorter candidate's period is the period only where
+// the block repeats itself much more closely there than at the shorter one,
+// which was not taken: a decaying note repeats itself a little less at each
+// period, and its noise may let the longer lag pass where the shorter just
+// failed.
+bool DeeperThanItsDivisors(int k, double period, double depth, const Periods& periods) {
+  for (const int divisor : {2, 3}) {
+    if (k % divisor == 0 && period / divisor >= kShortestJudgedPeriod &&
+        depth >= kDeeperMultiple * periods.Depth(period / divisor)) {
+      return false;
+    }
   }
-  if (partial == 0) {
-    return;
-  }
-  WeighForProbes(echantillons);
-  SignalExploitable = SearchAround(PosRaies[line] * kSampleRate / kBlockSize / partial, partial, a4);
+  return true;
 }
 
 // Which partial of the fundamental line `line` is: the first k = 1, 2, 3, ...
 // whose fundamental, the line's frequency / k, the block repeats itself at;
 // 0 if none.
-int PitchAnalysis::PartialOf(int line, const Periods& periods, int strongestLine) const {
-  const double frequency = PosRaies[line] * kSampleRate / kBlockSize;
+int PartialOf(const PitchResults& results, int line, const Periods& periods, int strongestLine) {
+  const double frequency = results.PosRaies[line] * kSampleRate / kBlockSize;
   // A line above 1000 Hz is a high note's fundamental or its second harmonic:
   // a candidate must then also have the block's strong lines for its
   // harmonics, since the 8-bit steps of a quiet high note add lines that are
@@ -164,8 +177,9 @@ int PitchAnalysis::PartialOf(int line, const Periods& periods, int strongestLine
     const double period = kSampleRate / fundamental;
     // A fundamental below the line is one only where a line needs it: one of
     // its harmonics that is no harmonic of the line's own frequency.
-    if (!HasForHarmonic(fundamental, strongestLine) || (k > 1 && !NeedsLowerFundamental(frequency, fundamental)) ||
-        (highNote && !AreHarmonicsOf(fundamental, strongestLine))) {
+    if (!HasForHarmonic(results, fundamental, strongestLine) ||
+        (k > 1 && !NeedsLowerFundamental(results, frequency, fundamental)) ||
+        (highNote && !AreHarmonicsOf(results, fundamental, strongestLine))) {
       continue;
     }
     if (period < kShortestJudgedPeriod) {
@@ -197,50 +211,47 @@ int PitchAnalysis::PartialOf(int line, const Periods& periods, int strongestLine
   return 0;
 }
 
-// Twice or three times a shorter candidate's period is the period only where
-// the block repeats itself much more closely there than at the shorter one,
-// which was not taken: a decaying note repeats itself a little less at each
-// period, and its noise may let the longer lag pass where the shorter just
-// failed.
-bool PitchAnalysis::DeeperThanItsDivisors(int k, double period, double depth, const Periods& periods) {
-  for (const int divisor : {2, 3}) {
-    if (k % divisor == 0 && period / divisor >= kShortestJudgedPeriod &&
-        depth >= kDeeperMultiple * periods.Depth(period / divisor)) {
-      return false;
-    }
-  }
-  return true;
-}
+}  // namespace
 
-// Whether one of the first lines is a harmonic of `fundamental` and not of
-// `frequency`, a multiple of it.
-bool PitchAnalysis::NeedsLowerFundamental(double frequency, double fundamental) const {
-  for (int h = 1; h <= std::min<int>(NbRaies, kLinesCompared); ++h) {
-    if (HasForHarmonic(fundamental, h) && !HasForHarmonic(frequency, h)) {
-      return true;
-    }
+void HarmonicPitch::FindFundamental(const SampleBlock& echantillons, double a4,
+                                    const std::array<double, kBlockSize>& blackman, PitchResults& results) {
+  results.SignalExploitable = false;
+  // A block of one level, or of two next to each other, holds no sound that
+  // 8 bits can tell from silence.
+  const auto [quietest, loudest] = std::minmax_element(echantillons.begin(), echantillons.end());
+  if (*loudest - *quietest <= 1 || results.NbRaies == 0) {
+    return;
   }
-  return false;
-}
-
-// Whether line `line` lies at a multiple of `fundamental`, within
-// kHarmonicReach bins or kHarmonicTolerance of its frequency.
-bool PitchAnalysis::HasForHarmonic(double fundamental, int line) const {
-  const double spacing = fundamental * kBlockSize / kSampleRate;  // in bins
-  const double position = PosRaies[line];
-  const double multiple = std::round(position / spacing);
-  const double reach = std::max(kHarmonicReach, kHarmonicTolerance * position);
-  return multiple >= 1 && std::abs(position - multiple * spacing) <= reach;
-}
-
-// Whether every strong one of the first lines is a harmonic of `fundamental`.
-bool PitchAnalysis::AreHarmonicsOf(double fundamental, int strongestLine) const {
-  for (int h = 1; h <= std::min<int>(NbRaies, kLinesCompared); ++h) {
-    if (Spectre[Raies[h]] >= kStrongLine * Spectre[Raies[strongestLine]] && !HasForHarmonic(fundamental, h)) {
-      return false;
-    }
+  // Every line placed between bins once: the candidates read them over and
+  // over, and a usable block shows them.
+  for (int h = 1; h <= results.NbRaies; ++h) {
+    results.PosRaies[h] = LinePosition(results.Spectre, results.Raies[h]);
   }
-  return true;
+  Differences differences;
+  NormalisedDifferences(echantillons, differences);
+  const Periods periods{echantillons, differences, FirstDip(echantillons, differences)};
+
+  // The block's strongest line is a harmonic of the fundamental, whatever else
+  // the block holds at the same time: the noise of a note's end, a hum.
+  int strongestLine = 1;
+  for (int h = 2; h <= results.NbRaies; ++h) {
+    strongestLine =
+        results.Spectre[results.Raies[h]] > results.Spectre[results.Raies[strongestLine]] ? h : strongestLine;
+  }
+  // The series is found from its lowest line, or else, when that line is no
+  // partial of it (a rumble under the note), from its strongest.
+  int line = 1;
+  int partial = PartialOf(results, line, periods, strongestLine);
+  if (partial == 0 && strongestLine != 1) {
+    line = strongestLine;
+    partial = PartialOf(results, line, periods, strongestLine);
+  }
+  if (partial == 0) {
+    return;
+  }
+  WeighForProbes(echantillons, blackman);
+  results.SignalExploitable =
+      SearchAround(results.PosRaies[line] * kSampleRate / kBlockSize / partial, partial, a4, results);
 }
 
 // The probes of the harmonic mode weigh the block under Blackman, whatever
@@ -249,15 +260,14 @@ bool PitchAnalysis::AreHarmonicsOf(double fundamental, int strongestLine) const 
 // probe least (within 1 cent from A0 up, where Hanning is 1.5 cents off at A0
 // and no window 6 cents off on a strong third harmonic); and without the
 // block's mean, which a quiet input holds by a fraction of a step.
-void PitchAnalysis::WeighForProbes(const SampleBlock& echantillons) {
+void HarmonicPitch::WeighForProbes(const SampleBlock& echantillons, const std::array<double, kBlockSize>& blackman) {
   double sum = 0;
   for (const std::uint8_t sample : echantillons) {
     sum += sample;
   }
   const double mean = sum / kBlockSize;
-  const auto& blackman = Fenetres_[kWindowCount - 1];
   for (int n = 0; n < kBlockSize; ++n) {
-    harmonicBlock_[n] = (echantillons[n] - mean) * blackman[n];
+    weighed_[n] = (echantillons[n] - mean) * blackman[n];
   }
 }
 
@@ -265,8 +275,8 @@ void PitchAnalysis::WeighForProbes(const SampleBlock& echantillons) {
 // and moves them on towards the strongest while it is at an edge. On success
 // CentsPrecis, A4 and AmplitudesSondes are those of the last range; on
 // failure they stay the last usable block's.
-bool PitchAnalysis::SearchAround(double fundamental, int partial, double a4) {
-  const auto lastUsable = AmplitudesSondes;
+bool HarmonicPitch::SearchAround(double fundamental, int partial, double a4, PitchResults& results) const {
+  const auto lastUsable = results.AmplitudesSondes;
   auto centre = static_cast<std::int32_t>(std::floor(CentsOfFrequency(fundamental, a4)));
   for (int move = 0; move <= kSearchMoves; ++move) {
     if (partial * ProbeFrequency(centre + kProbeReach, a4) >= kSampleRate / 2.0) {
@@ -276,17 +286,17 @@ bool PitchAnalysis::SearchAround(double fundamental, int partial, double a4) {
     for (int t = -kProbeReach; t <= kProbeReach; ++t) {
       angularFrequencies[t + kProbeReach] = 2 * std::numbers::pi * partial * ProbeFrequency(centre + t, a4);
     }
-    Probe(harmonicBlock_, angularFrequencies);
-    const auto best =
-        static_cast<int>(std::max_element(AmplitudesSondes.begin(), AmplitudesSondes.end()) - AmplitudesSondes.begin());
+    Probe(weighed_, angularFrequencies, results.AmplitudesSondes);
+    const auto& amplitudes = results.AmplitudesSondes;
+    const auto best = static_cast<int>(std::max_element(amplitudes.begin(), amplitudes.end()) - amplitudes.begin());
     if (best > 0 && best < kProbes - 1) {
-      CentsPrecis = centre + best - kProbeReach;
-      A4 = a4;
+      results.CentsPrecis = centre + best - kProbeReach;
+      results.A4 = a4;
       return true;
     }
     centre += best == 0 ? -(2 * kProbeReach - 1) : 2 * kProbeReach - 1;
   }
-  AmplitudesSondes = lastUsable;
+  results.AmplitudesSondes = lastUsable;
   return false;
 }
 
