@@ -36,7 +36,7 @@ const PitchResults& PitchAnalysis::AnalyserBloc(const SampleBlock& echantillons,
   CalculerSpectre(echantillons, numFenetrage);
   ChercherRaies();
   if (mode == PitchMode::Harmonic) {
-    harmonic_->FindFundamental(echantillons, a4, Fenetres_[kWindowCount - 1], *this);
+    harmonic_->FindFundamental(echantillons, a4, Fenetres_[kBlackmanWindow], *this);
   } else if (SignalExploitable) {
     CalculerCents(a4);
   }

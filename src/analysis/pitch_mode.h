@@ -5,26 +5,12 @@
 // order is the index the settings and the command lines use.
 #pragma once
 
-#include <array>
-#include <optional>
-#include <string_view>
+#include "analysis/vocabulary.h"
 
 namespace tonvelle {
 
 enum class PitchMode { Lowest, Harmonic };
 
-constexpr std::array<std::string_view, 2> kPitchModeNames = {"lowest", "harmonic"};
-
-constexpr std::string_view NameOf(PitchMode mode) { return kPitchModeNames[static_cast<int>(mode)]; }
-
-// The mode of that name, exactly as NameOf writes it; none for any other text.
-constexpr std::optional<PitchMode> PitchModeNamed(std::string_view name) {
-  for (const PitchMode mode : {PitchMode::Lowest, PitchMode::Harmonic}) {
-    if (NameOf(mode) == name) {
-      return mode;
-    }
-  }
-  return std::nullopt;
-}
+constexpr Vocabulary<PitchMode, 2> kPitchModes{{"lowest", "harmonic"}};
 
 }  // namespace tonvelle

@@ -3,15 +3,16 @@
 // names on the command line and in results, and the one the tuner starts with.
 #pragma once
 
-#include <array>
+#include "analysis/vocabulary.h"
+
 #include <cstdint>
-#include <string_view>
 
 namespace tonvelle {
 
-constexpr std::array<std::string_view, 5> kWindowFunctionNames = {"none", "bartlett", "hanning", "hamming",
-                                                                  "blackman"};
-constexpr int kWindowCount = static_cast<int>(kWindowFunctionNames.size());
-constexpr std::int32_t kDefaultWindowFunction = 2;  // Hanning
+constexpr Vocabulary<std::int32_t, 5> kWindowFunctions{{"none", "bartlett", "hanning", "hamming", "blackman"}};
+constexpr int kWindowCount = static_cast<int>(kWindowFunctions.Size());
+constexpr std::int32_t kDefaultWindowFunction = *kWindowFunctions.Named("hanning");
+// The window whose side lobes fall fastest, which the harmonic mode weighs its probed block with.
+constexpr std::int32_t kBlackmanWindow = *kWindowFunctions.Named("blackman");
 
 }  // namespace tonvelle

@@ -112,11 +112,11 @@ int main(int argc, char** argv) {
   if (options.a4) {
     chosen.A4 = *options.a4;
   }
-  if (options.english) {
-    chosen.English = *options.english;
+  if (options.language) {
+    chosen.English = *options.language == Language::English;
   }
-  if (options.needle) {
-    chosen.NeedleView = *options.needle;
+  if (options.view) {
+    chosen.NeedleView = *options.view == View::Needle;
   }
   if (options.pitch) {
     chosen.Pitch = *options.pitch;

@@ -4,10 +4,11 @@
 // without blocking and written whole beside itself, then renamed into place.
 #include "app/settings_file.h"
 
+#include "analysis/calibration_text.h"
 #include "analysis/pitch_mode.h"
 #include "analysis/pitch_smoothing.h"
 #include "analysis/window_functions.h"
-#include "base/command_line.h"
+#include "app/view.h"
 #include "base/file_descriptor.h"
 #include "base/message_name.h"
 #include "base/whole_file.h"
@@ -80,19 +81,19 @@ std::optional<int> SmoothingOf(const std::string& value) {
 
 bool SoundValue(const std::string& key, const std::string& value) {
   if (key == "language") {
-    return value == "fr" || value == "en";
+    return kLanguages.Named(value).has_value();
   }
   if (key == "window") {
     return value.size() == 1 && value[0] >= '0' && value[0] < '0' + kWindowCount;
   }
   if (key == "view") {
-    return value == "spectrum" || value == "needle";
+    return kViews.Named(value).has_value();
   }
   if (key == "smooth") {
     return SmoothingOf(value).has_value();
   }
   if (key == "pitch") {
-    return PitchModeNamed(value).has_value();
+    return kPitchModes.Named(value).has_value();
   }
   if (key == "device") {
     // A sound server's source name: printable, without blanks.
@@ -181,16 +182,6 @@ Contents Read(const std::string& path) {
   return contents;
 }
 
-// A4 as the command line takes it: up to two decimals, none that are zeros.
-std::string CalibrationText(double hertz) {
-  const long hundredths = std::lround(hertz * 100);
-  std::string text = std::to_string(hundredths / 100);
-  if (hundredths % 100 != 0) {
-    text += "." + std::to_string(hundredths % 100 / 10) + (hundredths % 10 != 0 ? std::to_string(hundredths % 10) : "");
-  }
-  return text;
-}
-
 // The settings file's directory, locked while a save reads and rewrites the
 // file, so that two windows saving at once both keep what they chose. A lock
 // that does not come within half a second (a window stopped in a save) is not
@@ -242,15 +233,15 @@ WindowSettings SettingsFile::Load() {
     case Contents::State::Sound:
       for (const auto& [key, value] : contents.values) {
         if (key == "language") {
-          settings.English = value == "en";
+          settings.English = kLanguages.Named(value) == Language::English;
         } else if (key == "window") {
           settings.WindowFunction = value[0] - '0';
         } else if (key == "view") {
-          settings.NeedleView = value == "needle";
+          settings.NeedleView = kViews.Named(value) == View::Needle;
         } else if (key == "smooth") {
           settings.Smoothing = *SmoothingOf(value);
         } else if (key == "pitch") {
-          settings.Pitch = *PitchModeNamed(value);
+          settings.Pitch = *kPitchModes.Named(value);
         } else if (key == "device") {
           settings.Device = value;
         } else {
@@ -268,7 +259,7 @@ void SettingsFile::SaveChanges(const WindowSettings& before, const WindowSetting
   }
   std::map<std::string, std::string> changes;
   if (after.English != before.English) {
-    changes["language"] = after.English ? "en" : "fr";
+    changes["language"] = kLanguages.NameOf(after.English ? Language::English : Language::French);
   }
   if (after.WindowFunction != before.WindowFunction) {
     changes["window"] = std::to_string(after.WindowFunction);
@@ -277,13 +268,13 @@ void SettingsFile::SaveChanges(const WindowSettings& before, const WindowSetting
     changes["a4"] = CalibrationText(after.A4);
   }
   if (after.NeedleView != before.NeedleView) {
-    changes["view"] = after.NeedleView ? "needle" : "spectrum";
+    changes["view"] = kViews.NameOf(after.NeedleView ? View::Needle : View::Spectrum);
   }
   if (after.Smoothing != before.Smoothing) {
     changes["smooth"] = std::to_string(after.Smoothing);
   }
   if (after.Pitch != before.Pitch) {
-    changes["pitch"] = NameOf(after.Pitch);
+    changes["pitch"] = kPitchModes.NameOf(after.Pitch);
   }
   if (after.Device != before.Device) {
     changes["device"] = after.Device;  // empty: the default input, which is no line at all

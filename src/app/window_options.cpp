@@ -1,12 +1,30 @@
 // Parsing the command line of the window program.
 #include "app/window_options.h"
 
+#include "analysis/calibration_text.h"
 #include "analysis/pitch_smoothing.h"
 #include "base/message_name.h"
 
 #include <algorithm>
 
 namespace tonvelle {
+
+namespace {
+
+// The option's value as one of a vocabulary's names, exactly as it writes
+// them; otherwise a UsageError that lists them ("--view: spectrum or needle,
+// not 'sideways'").
+template <typename Value, std::size_t N>
+Value NamedValue(CommandLine& line, const Vocabulary<Value, N>& vocabulary) {
+  const std::string value = line.Value();
+  const std::optional<Value> named = vocabulary.Named(value);
+  if (!named) {
+    throw UsageError(line.Name() + ": " + Alternatives(vocabulary.Names()) + ", not " + MessageQuoted(value));
+  }
+  return *named;
+}
+
+}  // namespace
 
 const char* const kWindowUsage =
     "Usage: tonvelle [OPTIONS]\n"
@@ -60,21 +78,13 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& arguments) {
         throw UsageError("--screenshot: the picture's name ends in .png (" + MessageQuoted(options.screenshot) + ")");
       }
     } else if (name == "--lang") {
-      options.english = line.EnglishValue();
+      options.language = static_cast<Language>(line.ChoiceValue(kLanguages.Names(), "language"));
     } else if (name == "--a4") {
-      options.a4 = line.CalibrationValue();
+      options.a4 = line.ReadValue(CalibrationOf, CalibrationForm());
     } else if (name == "--view") {
-      const std::string view = line.Value();
-      if (view != "spectrum" && view != "needle") {
-        throw UsageError("--view: spectrum or needle, not " + MessageQuoted(view));
-      }
-      options.needle = view == "needle";
+      options.view = NamedValue(line, kViews);
     } else if (name == "--pitch") {
-      const std::string pitch = line.Value();
-      options.pitch = PitchModeNamed(pitch);
-      if (!options.pitch) {
-        throw UsageError("--pitch: lowest or harmonic, not " + MessageQuoted(pitch));
-      }
+      options.pitch = NamedValue(line, kPitchModes);
     } else if (name == "--smooth") {
       options.smooth = static_cast<int>(std::min<long long>(line.CountValue(), kLongestSmoothing));
     } else if (name == "--blocks") {

@@ -1,7 +1,6 @@
 // Splitting options from their values.
 #include "base/command_line.h"
 
-#include "analysis/cents_scale.h"
 #include "base/message_name.h"
 
 #include <algorithm>
@@ -18,20 +17,12 @@ bool AllDigits(const std::string& text) {
 
 }  // namespace
 
-std::optional<double> CalibrationOf(const std::string& text) {
-  const std::size_t point = text.find('.');
-  const std::string whole = text.substr(0, point);
-  const std::string decimals = point == std::string::npos ? "" : text.substr(point + 1);
-  const bool wellFormed = AllDigits(whole) && whole.size() <= 3 &&
-                          (point == std::string::npos || (AllDigits(decimals) && decimals.size() <= 2));
-  double hertz = 0;
-  if (wellFormed) {
-    std::from_chars(text.data(), text.data() + text.size(), hertz);  // whatever the locale's decimal point
+std::string Alternatives(std::span<const std::string_view> names) {
+  std::string listed;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    listed += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i]);
   }
-  if (!wellFormed || hertz < kLowestA4 || hertz > kHighestA4) {
-    return std::nullopt;
-  }
-  return hertz;
+  return listed;
 }
 
 bool CommandLine::Next() {
@@ -83,23 +74,16 @@ long long CommandLine::CountValue() {
   return count;
 }
 
-bool CommandLine::EnglishValue() {
+std::size_t CommandLine::ChoiceValue(std::span<const std::string_view> names, const std::string& what,
+                                     const std::string& listed) {
   const std::string value = Value();
-  std::string language = value;
-  std::transform(language.begin(), language.end(), language.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (language != "fr" && language != "en") {
-    throw UsageError(name_ + ": unknown language " + MessageQuoted(value) + " (fr or en)");
+  std::string lowercase = value;
+  std::transform(lowercase.begin(), lowercase.end(), lowercase.begin(), [](unsigned char c) { return std::tolower(c); });
+  const auto named = std::find(names.begin(), names.end(), lowercase);
+  if (named == names.end()) {
+    throw UsageError(name_ + ": unknown " + what + " " + MessageQuoted(value) + " (" + listed + ")");
   }
-  return language == "en";
-}
-
-double CommandLine::CalibrationValue() {
-  const std::string value = Value();
-  const std::optional<double> hertz = CalibrationOf(value);
-  if (!hertz) {
-    throw UsageError(name_ + ": not a frequency from 400 to 480 Hz with at most two decimals " + MessageQuoted(value));
-  }
-  return *hertz;
+  return static_cast<std::size_t>(named - names.begin());
 }
 
 void CommandLine::NoValue() const {

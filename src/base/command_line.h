@@ -3,9 +3,13 @@
 // every argument after it is an operand, whatever it looks like.
 #pragma once
 
-#include <optional>
+#include "base/message_name.h"
+
+#include <cstddef>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tonvelle {
@@ -16,9 +20,8 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// `text` as the frequency of A4 in hertz, 400 to 480 with at most two decimals
-// (442, 441.5, 439.75); nothing if it is not one.
-std::optional<double> CalibrationOf(const std::string& text);
+// The names as a message lists them: "a, b or c".
+std::string Alternatives(std::span<const std::string_view> names);
 
 class CommandLine {
 public:
@@ -37,12 +40,26 @@ public:
   std::string NonEmptyValue(const std::string& what);
   // The option's value as a whole number of 1 or more. Throws UsageError.
   long long CountValue();
-  // The option's value as a language, fr or en in any letter case; true for
-  // English. Throws UsageError.
-  bool EnglishValue();
-  // The option's value as the frequency of A4 in hertz, 400 to 480 with at most
-  // two decimals (442, 441.5, 439.75). Throws UsageError.
-  double CalibrationValue();
+  // The option's value as one of `names` (written in lower case) in any letter
+  // case: the index of that name. Throws UsageError, which calls the value a
+  // `what` and lists `listed` ("--lang: unknown language 'de' (fr or en)").
+  std::size_t ChoiceValue(std::span<const std::string_view> names, const std::string& what, const std::string& listed);
+  std::size_t ChoiceValue(std::span<const std::string_view> names, const std::string& what) {
+    return ChoiceValue(names, what, Alternatives(names));
+  }
+  // The option's value as `read` reads it, which gives nothing (an empty
+  // std::optional) for a text it refuses; `expected` says what it takes
+  // ("--a4: not a frequency from 400 to 480 Hz with at most two decimals
+  // '481'"). Throws UsageError.
+  template <typename Read>
+  auto ReadValue(Read read, const std::string& expected) {
+    const std::string value = Value();
+    const auto result = read(value);
+    if (!result) {
+      throw UsageError(name_ + ": not " + expected + " " + MessageQuoted(value));
+    }
+    return *result;
+  }
   // Throws UsageError if the option was given a value with "=".
   void NoValue() const;
   // The error for an option the program does not have: its name, and where the

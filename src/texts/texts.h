@@ -1,6 +1,8 @@
 // Every text of the program that depends on the language, in both languages.
 #pragma once
 
+#include "analysis/vocabulary.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -8,6 +10,9 @@
 namespace tonvelle {
 
 enum class Language { French, English };
+
+// The languages' names on the command lines, in the settings file and in results.
+constexpr Vocabulary<Language, 2> kLanguages{{"fr", "en"}};
 
 struct LanguageTexts {
   std::string_view windowing;           // caption of LabelApod

@@ -140,12 +140,11 @@ std::string OpeningOf(const ReportLayout& layout, const AnalyseOptions& options)
       return std::string(layout.withFile ? "file," : "") +
              "block,time_s,usable,lines,cents,note,octave,deviation_cents,freq_hz,line_freqs_hz,level_dbfs\n";
     case OutputFormat::Json:
-      return std::string("{\"settings\":{\"window\":\"") + std::string(kWindowFunctionNames[options.window]) +
-             "\",\"language\":\"" +
-             (options.language == Language::English ? "en" : "fr") + "\",\"a4_hz\":" +
-             FormatFixed(options.a4, 2, 0) + ",\"pitch\":\"" +
-             std::string(NameOf(options.pitch)) + "\",\"raw\":" + (options.raw ? "true" : "false") + ",\"source\":\"" +
-             (options.live ? "live" : "files") + "\"},\"blocks\":[\n";
+      return std::string("{\"settings\":{\"window\":\"") + std::string(kWindowFunctions.NameOf(options.window)) +
+             "\",\"language\":\"" + std::string(kLanguages.NameOf(options.language)) + "\",\"a4_hz\":" +
+             FormatFixed(options.a4, 2, 0) + ",\"pitch\":\"" + std::string(kPitchModes.NameOf(options.pitch)) +
+             "\",\"raw\":" + (options.raw ? "true" : "false") + ",\"source\":\"" + (options.live ? "live" : "files") +
+             "\"},\"blocks\":[\n";
     case OutputFormat::Text:
     case OutputFormat::Jsonl:
       break;

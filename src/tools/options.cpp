@@ -1,12 +1,12 @@
 // Parsing the command line of tonvelle-analyse: "--name value" or "--name=value".
 #include "tools/options.h"
 
+#include "analysis/calibration_text.h"
 #include "analysis/pitch_smoothing.h"
 #include "base/message_name.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -63,49 +63,27 @@ const char* const kAnalyseUsage =
 
 namespace {
 
-std::string Lowercase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
-template <typename Value>
-struct Choice {
-  std::string_view name;
-  Value value;
-};
-
-// The value named `text`, in any letter case; otherwise a UsageError that names
-// the option and lists the choices.
-template <typename Value, std::size_t N>
-Value Choose(const std::string& text, const std::array<Choice<Value>, N>& choices, const std::string& option,
-             const std::string& what, const std::string& listed) {
-  const std::string name = Lowercase(text);
-  for (const Choice<Value>& choice : choices) {
-    if (choice.name == name) {
-      return choice.value;
-    }
-  }
-  throw UsageError(option + ": unknown " + what + " " + MessageQuoted(text) + " (" + listed + ")");
-}
-
 // Every window function by its name or its index, and "aucune", the French
-// name of none in the window's list.
-constexpr auto kWindows = [] {
+// name of none in the window's list: choice c is window function (c - 1) / 2,
+// "aucune" none.
+constexpr auto kWindowChoices = [] {
   constexpr std::array<std::string_view, kWindowCount> kIndexes = {"0", "1", "2", "3", "4"};
-  std::array<Choice<std::int32_t>, 2 * kWindowCount + 1> choices{};
-  choices[0] = {"aucune", 0};
+  std::array<std::string_view, 2 * kWindowCount + 1> choices{};
+  choices[0] = "aucune";
   for (int i = 0; i < kWindowCount; ++i) {
-    choices[1 + 2 * i] = {kWindowFunctionNames[i], i};
-    choices[2 + 2 * i] = {kIndexes[i], i};
+    choices[1 + 2 * i] = kWindowFunctions.Names()[i];
+    choices[2 + 2 * i] = kIndexes[i];
   }
   return choices;
 }();
-constexpr std::array<Choice<PitchMode>, 2> kPitchModes = {{{kPitchModeNames[0], PitchMode::Lowest},
-                                                            {kPitchModeNames[1], PitchMode::Harmonic}}};
-constexpr std::array<Choice<OutputFormat>, 4> kFormats = {{{"text", OutputFormat::Text},
-                                                          {"csv", OutputFormat::Csv},
-                                                          {"json", OutputFormat::Json},
-                                                          {"jsonl", OutputFormat::Jsonl}}};
+
+// The window functions as the messages list them: by name, then "0-4".
+constexpr auto kWindowsListed = [] {
+  std::array<std::string_view, kWindowCount + 1> listed{};
+  std::copy(kWindowFunctions.Names().begin(), kWindowFunctions.Names().end(), listed.begin());
+  listed[kWindowCount] = "0-4";
+  return listed;
+}();
 
 }  // namespace
 
@@ -119,7 +97,7 @@ Language LocaleLanguage() {
     // modifier: fr, fr_CA.UTF-8, fr@euro, but not frr_DE (North Frisian).
     const std::string_view name(value);
     const std::string_view language = name.substr(0, name.find_first_of("_.@"));
-    return language == "fr" ? Language::French : Language::English;
+    return kLanguages.Named(language) == Language::French ? Language::French : Language::English;
   }
   return Language::English;
 }
@@ -158,15 +136,16 @@ AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments) {
       line.NoValue();
       options.version = true;
     } else if (name == "--window") {
-      options.window = Choose(line.Value(), kWindows, name, "window", "none, bartlett, hanning, hamming, blackman or 0-4");
+      const std::size_t choice = line.ChoiceValue(kWindowChoices, "window", Alternatives(kWindowsListed));
+      options.window = choice == 0 ? 0 : static_cast<std::int32_t>((choice - 1) / 2);
     } else if (name == "--lang") {
-      language = line.EnglishValue() ? Language::English : Language::French;
+      language = static_cast<Language>(line.ChoiceValue(kLanguages.Names(), "language"));
     } else if (name == "--format") {
-      options.format = Choose(line.Value(), kFormats, name, "format", "text, csv, json or jsonl");
+      options.format = static_cast<OutputFormat>(line.ChoiceValue(kOutputFormats.Names(), "format"));
     } else if (name == "--a4") {
-      options.a4 = line.CalibrationValue();
+      options.a4 = line.ReadValue(CalibrationOf, CalibrationForm());
     } else if (name == "--pitch") {
-      options.pitch = Choose(line.Value(), kPitchModes, name, "pitch mode", "lowest or harmonic");
+      options.pitch = static_cast<PitchMode>(line.ChoiceValue(kPitchModes.Names(), "pitch mode"));
     } else if (name == "--jobs" || name == "-j") {
       options.jobs = static_cast<unsigned>(std::min(line.CountValue(), 1024LL));
     } else if (name == "--quiet") {

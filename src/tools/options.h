@@ -3,6 +3,7 @@
 
 #include "analysis/cents_scale.h"
 #include "analysis/pitch_mode.h"
+#include "analysis/vocabulary.h"
 #include "analysis/window_functions.h"
 #include "base/command_line.h"
 #include "texts/texts.h"
@@ -14,6 +15,8 @@
 namespace tonvelle {
 
 enum class OutputFormat { Text, Csv, Json, Jsonl };
+
+constexpr Vocabulary<OutputFormat, 4> kOutputFormats{{"text", "csv", "json", "jsonl"}};
 
 struct AnalyseOptions {
   std::vector<std::string> files;  // analysed in this order

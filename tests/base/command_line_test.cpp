@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tonvelle::test {
@@ -157,6 +160,46 @@ TEST(CommandLine, TakesACountOfOneOrMoreAndNothingElse) {
     SCOPED_TRACE(value);
     EXPECT_EQ(Taken({"-j", value}, [](CommandLine& line) { return std::to_string(line.CountValue()); }), expected);
   }
+}
+
+constexpr std::array<std::string_view, 3> kColours = {"red", "green", "blue"};
+
+TEST(CommandLine, TakesAChoiceInAnyLetterCaseAsTheIndexOfItsName) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--colour", "red"}, "0"},
+      {{"--colour=GrEeN"}, "1"},
+      {{"--colour", "BLUE"}, "2"},
+      {{"--colour", "Mauve"}, "--colour: unknown colour 'Mauve' (red, green or blue)"},
+      {{"--colour="}, "--colour: unknown colour '' (red, green or blue)"},
+      {{"--colour", "re"}, "--colour: unknown colour 're' (red, green or blue)"},
+      {{"--colour", "red\n"}, "--colour: unknown colour $'red\\n' (red, green or blue)"},
+      {{"--colour"}, "--colour: missing value"},
+  };
+  for (const auto& [arguments, expected] : cases) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    EXPECT_EQ(Taken(arguments, [](CommandLine& line) { return std::to_string(line.ChoiceValue(kColours, "colour")); }),
+              expected);
+  }
+  // The caller may list the choices its own way.
+  const auto listedOwnWay = [](CommandLine& line) {
+    return std::to_string(line.ChoiceValue(kColours, "colour", "a primary"));
+  };
+  EXPECT_EQ(Taken({"--colour", "x"}, listedOwnWay), "--colour: unknown colour 'x' (a primary)");
+}
+
+TEST(CommandLine, TakesAValueTheCallersParserReadsOrSaysWhatItTakes) {
+  const auto even = [](const std::string& text) { return text == "2" ? std::optional<int>(2) : std::nullopt; };
+  const auto take = [&](CommandLine& line) { return std::to_string(line.ReadValue(even, "an even digit")); };
+  EXPECT_EQ(Taken({"--even", "2"}, take), "2");
+  EXPECT_EQ(Taken({"--even=3"}, take), "--even: not an even digit '3'");
+  EXPECT_EQ(Taken({"--even", "\t"}, take), "--even: not an even digit $'\\t'");
+  EXPECT_EQ(Taken({"--even"}, take), "--even: missing value");
+}
+
+TEST(CommandLine, ListsAlternativesWithCommasAndOr) {
+  EXPECT_EQ(Alternatives(std::array<std::string_view, 1>{"red"}), "red");
+  EXPECT_EQ(Alternatives(std::array<std::string_view, 2>{"fr", "en"}), "fr or en");
+  EXPECT_EQ(Alternatives(kColours), "red, green or blue");
 }
 
 }  // namespace
