@@ -76,8 +76,6 @@ public:
 
   // The tables and the windowed block of the last spectrum, for those who check them.
   const std::array<std::int32_t, kBlockSize>& InversionBits() const { return InversionBits_; }
-  const std::array<double, kBlockSize / 2>& Cosinus() const { return Cosinus_; }
-  const std::array<double, kBlockSize / 2>& Sinus() const { return Sinus_; }
   const std::array<std::array<double, kBlockSize>, kWindowCount>& Fenetres() const { return Fenetres_; }
   const std::array<double, kBlockSize>& SignalFenetre() const { return SignalFenetre_; }
 

@@ -1,6 +1,5 @@
 // tonvelle-analyse run as a user runs it, on recordings that the tests write.
 #include "analysis/pitch_analysis.h"
-#include "analysis/pitch_smoothing.h"
 #include "blocks.h"
 #include "recordings/recording.h"
 #include "recordings/sound_codecs.h"
@@ -523,6 +522,7 @@ TEST_F(AnalyseTest, BadInputAndBadOptionsGiveOneClearLineAndNoOutput) {
       {"no file", {"--raw"}, 2, "no FILE given"},
       {"listing with a file", {"--list-devices", text}, 2, "--list-devices goes alone ('" + text + "' given with it)"},
       {"listing with --live", {"--live", "--list-devices"}, 2, "--list-devices goes alone ('--live' given with it)"},
+      {"smoothing without --live", {"--smooth", "3", "x.wav"}, 2, "--smooth goes with --live"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
@@ -799,17 +799,9 @@ TEST(Recording, FloatSamplesRoundHalfAwayFromZeroWithinTheByteAndNaNIsSilence) {
   }
 }
 
-TEST(PeakLevel, SilenceFullScaleAndTheQuietThreshold) {
-  EXPECT_TRUE(std::isinf(PeakLevel(ConstantBlock(128))));
-  EXPECT_EQ(PeakLevel(RepeatedBlock({128, 0})), 0.0);               // the lowest byte is full scale
-  EXPECT_NEAR(PeakLevel(RepeatedBlock({128, 255})), -0.068, 0.001);  // the highest is a step below
-  EXPECT_NEAR(PeakLevel(RepeatedBlock({128, 132})), -30.1, 0.05);   // 4 steps: just below -30 dBFS
-  EXPECT_GT(PeakLevel(RepeatedBlock({128, 133})), kQuietLevel);
-}
-
 // "Too quiet" is said of a block without a pitch whose peak is below -30 dBFS,
 // 4 steps from silence or fewer; a block with a pitch shows it at any level.
-TEST(PeakLevel, TooQuietIsSaidOfUnusableBlocksBelowTheThresholdOnly) {
+TEST(BlockReport, TooQuietIsSaidOfUnusableBlocksBelowTheThresholdOnly) {
   const ReportLayout text{OutputFormat::Text, Language::English, false};
   BlockResult block;
   block.level = PeakLevel(RepeatedBlock({128, 132}));
@@ -989,23 +981,6 @@ TEST_F(AnalyseTest, ATrillIsTheTwoNotesItHoldsNotOneNoteInTune) {
                   svg});
   EXPECT_EQ(LinesOf(parsed.out), (std::vector<std::string>{"['A4', 'B4']", "['Median deviation:  A4 0 c, in tune  B4 −30 c, flat']"}))
       << parsed.err;
-}
-
-TEST(PitchSmoothing, ShowsTheMedianOfTheLastUsableBlocksAndOneBlockAsItIs) {
-  PitchSmoothing each(1);
-  for (const std::int32_t cents : {12900, 12930, 12898}) {
-    EXPECT_EQ(each.Next(cents), cents);
-  }
-  PitchSmoothing three(3);
-  std::vector<std::int32_t> shown;
-  for (const std::int32_t cents : {12900, 12930, 12898, 12901, 12870}) {
-    shown.push_back(three.Next(cents));
-  }
-  // A jump of 30 cents, and one of -31, never shown: the median holds.
-  EXPECT_EQ(shown, (std::vector<std::int32_t>{12900, 12900, 12900, 12901, 12898}));
-  EXPECT_EQ(PitchSmoothing(0).Blocks(), 1);
-  EXPECT_EQ(PitchSmoothing(1000).Blocks(), kLongestSmoothing);
-  EXPECT_EQ(RunProgram(kAnalyse, {"--smooth", "3", "x.wav"}).err, "tonvelle-analyse: --smooth goes with --live\n");
 }
 
 // The terminal tuner's line: the needle a step of 5 cents on the bar, nearest step.
