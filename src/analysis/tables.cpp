@@ -1,6 +1,7 @@
-// PreparerTables: the bit-reversal permutation, the twiddle factors and the five
-// window functions, computed once so that no block needs a trigonometric call
-// outside the fine pitch search.
+// The making of a PitchAnalysis: its harmonic mode, and PreparerTables, the
+// bit-reversal permutation, the twiddle factors and the five window functions,
+// computed once so that no block needs a trigonometric call outside the fine
+// pitch search.
 #include "analysis/harmonic_pitch.h"
 #include "analysis/pitch_analysis.h"
 
