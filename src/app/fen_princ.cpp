@@ -47,9 +47,9 @@ TFenPrinc::TFenPrinc(std::unique_ptr<SoundSource> source, const QString& webAddr
       webAddress_(webAddress),
       settings_(settings),
       wakeUp_([this] { ShowLatest(); }),
-      input_(std::move(source), {settings.Device, recording},
-             {.tuner = {.windowFunction = settings.WindowFunction, .a4 = settings.A4, .pitchMode = settings.Pitch},
-              .smoothing = settings.Smoothing},
+      input_(std::move(source), {settings.device, recording},
+             {.tuner = {.windowFunction = settings.windowFunction, .a4 = settings.a4, .pitchMode = settings.pitch},
+              .smoothing = settings.smoothing},
              [this] { wakeUp_.Wake(); }) {
   setWindowTitle("Tonvelle");
   setWindowIcon(TunerIcon());
@@ -138,7 +138,7 @@ void TFenPrinc::CreateControls() {
   flagGroup_->setExclusive(true);
   flagGroup_->addButton(BoutonFr);
   flagGroup_->addButton(BoutonEn);
-  (settings_.English ? BoutonEn : BoutonFr)->setChecked(true);
+  (settings_.language == Language::English ? BoutonEn : BoutonFr)->setChecked(true);
   connect(BoutonFr, &QToolButton::clicked, this, [this] { BoutonFrClick(); });
   connect(BoutonEn, &QToolButton::clicked, this, [this] { BoutonEnClick(); });
 }
@@ -165,13 +165,13 @@ void TFenPrinc::CreateShortcuts() {
 
 void TFenPrinc::StartOnFirstShow() {
   ChangeLangue(BoutonEn->isChecked());
-  NumFenetrage = settings_.WindowFunction;
+  NumFenetrage = settings_.windowFunction;
   {
     const QSignalBlocker programChange(ChoixApod);
     ChoixApod->setCurrentRow(NumFenetrage);
   }
   ChoixApod->setFocus();
-  ShowNeedleView(settings_.NeedleView);
+  ShowNeedleView(settings_.view == View::Needle);
   input_.Start();
   noInputTimer_.start();
 }
@@ -216,8 +216,8 @@ void TFenPrinc::ChoixApodClick() {
 }
 
 void TFenPrinc::ChoiceMade() {
-  settings_.English = BoutonEn->isChecked();
-  settings_.WindowFunction = NumFenetrage;
+  settings_.language = CurrentLanguage();
+  settings_.windowFunction = NumFenetrage;
   if (preferences_ != nullptr) {
     preferences_->Reflect(settings_);
   }
@@ -234,7 +234,7 @@ void TFenPrinc::ShowNoInput() {
 }
 
 void TFenPrinc::ShowNeedleView(bool needle) {
-  settings_.NeedleView = needle;
+  settings_.view = needle ? View::Needle : View::Spectrum;
   for (QWidget* control : Controls()) {
     control->setVisible(!needle);
   }
@@ -252,6 +252,28 @@ void TFenPrinc::ShowNeedleView(bool needle) {
   }
 }
 
+void TFenPrinc::Apply(const WindowSettings& chosen) {
+  if (chosen.language != CurrentLanguage()) {
+    (chosen.language == Language::English ? BoutonEn : BoutonFr)->click();
+  }
+  if (chosen.windowFunction != NumFenetrage) {
+    ChoixApod->setCurrentRow(chosen.windowFunction);
+  }
+  if (chosen.a4 != settings_.a4) {
+    ApplyA4(chosen.a4);
+  }
+  if (chosen.view != settings_.view) {
+    ShowNeedleView(chosen.view == View::Needle);
+    ChoiceMade();
+  }
+  if (chosen.pitch != settings_.pitch) {
+    ApplyPitch(chosen.pitch);
+  }
+  if (chosen.smoothing != settings_.smoothing) {
+    ApplySmoothing(chosen.smoothing);
+  }
+}
+
 void TFenPrinc::DrawNeedle() {
   DrawNeedleView({&NeedleBox->Surface(), NeedleBox->Width(), NeedleBox->Height()}, reading_,
                  palette().color(QPalette::Button).rgb());
@@ -259,24 +281,24 @@ void TFenPrinc::DrawNeedle() {
 
 void TFenPrinc::ApplyA4(double a4) {
   input_.SetA4(a4);
-  settings_.A4 = a4;
+  settings_.a4 = a4;
   ChoiceMade();
 }
 
 void TFenPrinc::ApplySmoothing(int blocks) {
   input_.SetSmoothing(blocks);
-  settings_.Smoothing = input_.Smoothing();
+  settings_.smoothing = input_.Smoothing();
   ChoiceMade();
 }
 
 void TFenPrinc::ApplyPitch(PitchMode mode) {
   input_.SetPitchMode(mode);
-  settings_.Pitch = mode;
+  settings_.pitch = mode;
   ChoiceMade();
 }
 
 void TFenPrinc::UseDevice(const std::string& device) {
-  settings_.Device = device;
+  settings_.device = device;
   input_.ListenTo(device);
 }
 
@@ -302,8 +324,8 @@ QString TFenPrinc::InputStateText() const {
       return "";
     case InputStatus::Listening:
       return Text(texts.listeningTo) +
-             (preferences_ != nullptr ? preferences_->DescriptionOf(settings_.Device)
-                                      : QString::fromStdString(settings_.Device));
+             (preferences_ != nullptr ? preferences_->DescriptionOf(settings_.device)
+                                      : QString::fromStdString(settings_.device));
     case InputStatus::Replaying:
       return Text(texts.replaying) + QString::fromStdString(input_.Choice().recording);
     case InputStatus::RecordingUnplayable:
@@ -323,15 +345,7 @@ void TFenPrinc::OpenPreferences() {
       UseDevice(device);
       ChoiceMade();
     };
-    preferences_->OnA4 = [this](double a4) { ApplyA4(a4); };
-    preferences_->OnSmoothing = [this](int blocks) { ApplySmoothing(blocks); };
-    preferences_->OnLanguage = [this](bool english) { (english ? BoutonEn : BoutonFr)->click(); };
-    preferences_->OnWindowFunction = [this](std::int32_t row) { ChoixApod->setCurrentRow(row); };
-    preferences_->OnPitch = [this](PitchMode mode) { ApplyPitch(mode); };
-    preferences_->OnView = [this](bool needle) {
-      ShowNeedleView(needle);
-      ChoiceMade();
-    };
+    preferences_->OnChoice = [this](const WindowSettings& chosen) { Apply(chosen); };
   }
   preferences_->Reflect(settings_);
   preferences_->SetState(InputStateText());
@@ -346,7 +360,7 @@ void TFenPrinc::contextMenuEvent(QContextMenuEvent* event) {
   ShowInputMenu(this, event->globalPos(), CurrentLanguage(), !input_.Choice().recording.empty(),
                 {.openPreferences = [this] { OpenPreferences(); },
                  .useRecording = [this](const std::string& path) { UseRecording(path); },
-                 .backToInput = [this] { UseDevice(settings_.Device); }});
+                 .backToInput = [this] { UseDevice(settings_.device); }});
 }
 
 void TFenPrinc::dragEnterEvent(QDragEnterEvent* event) {

@@ -7,6 +7,7 @@
 #include "app/label.h"
 #include "app/loop_wake_up.h"
 #include "app/paint_box.h"
+#include "app/window_settings.h"
 #include "analysis/cents_scale.h"
 #include "analysis/pitch_mode.h"
 #include "analysis/window_functions.h"
@@ -29,21 +30,6 @@
 namespace tonvelle {
 
 class PreferencesDialog;
-
-// What the window starts with: the language of the flags, the window function
-// of the list, the calibration of the cents scale, the view, the sound source,
-// the pitch mode and the smoothing. French, Hanning, an A of 440 Hz, the
-// design's view, the system's default input, the lowest line and each block's
-// own pitch unless the player has chosen otherwise.
-struct WindowSettings {
-  bool English = false;
-  std::int32_t WindowFunction = kDefaultWindowFunction;
-  double A4 = kStandardA4;
-  bool NeedleView = false;
-  std::string Device{};  // a sound server's source name; empty: the default input
-  PitchMode Pitch = PitchMode::Lowest;
-  int Smoothing = 1;  // the median of this many usable blocks' pitches is shown
-};
 
 class TFenPrinc : public QWidget {
 public:
@@ -84,6 +70,9 @@ public:
 
   // The design's view, or the needle view in its place.
   void ShowNeedleView(bool needle);
+  // Applies what `chosen` changes of the choices in force, each as its own
+  // control would: the preferences hand their choices back through it.
+  void Apply(const WindowSettings& chosen);
   // Opens the preferences, or brings them to the front.
   void OpenPreferences();
   PreferencesDialog* Preferences() const { return preferences_; }

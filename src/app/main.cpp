@@ -110,28 +110,28 @@ int main(int argc, char** argv) {
   const WindowSettings saved = remembers ? settings.Load() : WindowSettings{};
   WindowSettings chosen = saved;
   if (options.a4) {
-    chosen.A4 = *options.a4;
+    chosen.a4 = *options.a4;
   }
   if (options.language) {
-    chosen.English = *options.language == Language::English;
+    chosen.language = *options.language;
   }
   if (options.view) {
-    chosen.NeedleView = *options.view == View::Needle;
+    chosen.view = *options.view;
   }
   if (options.pitch) {
-    chosen.Pitch = *options.pitch;
+    chosen.pitch = *options.pitch;
   }
   if (options.smooth) {
-    chosen.Smoothing = *options.smooth;
+    chosen.smoothing = *options.smooth;
   }
   if (!options.device.empty()) {
-    chosen.Device = options.device;
+    chosen.device = options.device;
   }
   std::unique_ptr<TFenPrinc> window;
   try {
     // A recording given on the command line is replayed from the start; the
     // window can go back from it to the sound input.
-    window = std::make_unique<TFenPrinc>(InputSession::SourceFor({chosen.Device, options.input}),
+    window = std::make_unique<TFenPrinc>(InputSession::SourceFor({chosen.device, options.input}),
                                          QString::fromUtf8(TONVELLE_WEB_ADDRESS), chosen, options.input);
   } catch (const std::system_error& error) {
     std::cerr << "tonvelle: " << error.what() << "\n";

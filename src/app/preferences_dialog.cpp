@@ -90,37 +90,21 @@ PreferencesDialog::PreferencesDialog(QWidget* window)
       OnDevice(device);
     }
   });
-  connect(A4Choice, &QDoubleSpinBox::valueChanged, this, [this](double a4) {
-    if (OnA4) {
-      OnA4(a4);
-    }
-  });
+  connect(A4Choice, &QDoubleSpinBox::valueChanged, this,
+          [this](double a4) { Choose([&](WindowSettings& chosen) { chosen.a4 = a4; }); });
   connect(StandardA4, &QPushButton::clicked, this, [this] { A4Choice->setValue(kStandardA4); });
+  // The lists' rows are in the order of their vocabularies.
   connect(LanguageChoice, &QComboBox::activated, this, [this](int row) {
-    if (OnLanguage) {
-      OnLanguage(row == 1);
-    }
+    Choose([&](WindowSettings& chosen) { chosen.language = static_cast<Language>(row); });
   });
-  connect(WindowFunction, &QComboBox::activated, this, [this](int row) {
-    if (OnWindowFunction) {
-      OnWindowFunction(row);
-    }
-  });
-  connect(ViewChoice, &QComboBox::activated, this, [this](int row) {
-    if (OnView) {
-      OnView(row == 1);
-    }
-  });
-  connect(PitchChoice, &QComboBox::activated, this, [this](int row) {
-    if (OnPitch) {
-      OnPitch(row == 1 ? PitchMode::Harmonic : PitchMode::Lowest);
-    }
-  });
-  connect(SmoothingChoice, &QSpinBox::valueChanged, this, [this](int blocks) {
-    if (OnSmoothing) {
-      OnSmoothing(blocks);
-    }
-  });
+  connect(WindowFunction, &QComboBox::activated, this,
+          [this](int row) { Choose([&](WindowSettings& chosen) { chosen.windowFunction = row; }); });
+  connect(ViewChoice, &QComboBox::activated, this,
+          [this](int row) { Choose([&](WindowSettings& chosen) { chosen.view = static_cast<View>(row); }); });
+  connect(PitchChoice, &QComboBox::activated, this,
+          [this](int row) { Choose([&](WindowSettings& chosen) { chosen.pitch = static_cast<PitchMode>(row); }); });
+  connect(SmoothingChoice, &QSpinBox::valueChanged, this,
+          [this](int blocks) { Choose([&](WindowSettings& chosen) { chosen.smoothing = blocks; }); });
   connect(CloseButton, &QPushButton::clicked, this, &QDialog::close);
   SizeForBothLanguages();
 }
@@ -173,18 +157,25 @@ void PreferencesDialog::Quietly(const std::function<void()>& change) {
   change();
 }
 
+void PreferencesDialog::Choose(const std::function<void(WindowSettings& chosen)>& change) {
+  WindowSettings chosen = shown_;
+  change(chosen);
+  if (OnChoice) {
+    OnChoice(chosen);
+  }
+}
+
 void PreferencesDialog::Reflect(const WindowSettings& settings) {
   shown_ = settings;
-  const Language language = settings.English ? Language::English : Language::French;
   Quietly([&] {
-    A4Choice->setValue(settings.A4);
-    LanguageChoice->setCurrentIndex(settings.English ? 1 : 0);
-    WindowFunction->setCurrentIndex(settings.WindowFunction);
-    ViewChoice->setCurrentIndex(settings.NeedleView ? 1 : 0);
-    PitchChoice->setCurrentIndex(static_cast<int>(settings.Pitch));
-    SmoothingChoice->setValue(settings.Smoothing);
+    A4Choice->setValue(settings.a4);
+    LanguageChoice->setCurrentIndex(static_cast<int>(settings.language));
+    WindowFunction->setCurrentIndex(settings.windowFunction);
+    ViewChoice->setCurrentIndex(static_cast<int>(settings.view));
+    PitchChoice->setCurrentIndex(static_cast<int>(settings.pitch));
+    SmoothingChoice->setValue(settings.smoothing);
   });
-  NameControls(language);
+  NameControls(settings.language);
   ListSources();
 }
 
@@ -196,7 +187,7 @@ QString PreferencesDialog::DescriptionOf(const std::string& device) const {
       return QString::fromStdString(source.description.empty() ? source.name : source.description);
     }
   }
-  return device.empty() ? Text(AddedTextsOf(shown_.English ? Language::English : Language::French).systemDefault)
+  return device.empty() ? Text(AddedTextsOf(shown_.language).systemDefault)
                         : QString::fromStdString(device);
 }
 
@@ -206,11 +197,11 @@ void PreferencesDialog::ListSources() {
   if (watcher_ != nullptr) {
     sources_ = watcher_->Sources();
   }
-  const bool listed = shown_.Device.empty() || std::any_of(sources_.begin(), sources_.end(), [&](const auto& source) {
-                        return source.name == shown_.Device;
+  const bool listed = shown_.device.empty() || std::any_of(sources_.begin(), sources_.end(), [&](const auto& source) {
+                        return source.name == shown_.device;
                       });
   if (!listed) {
-    sources_.push_back({shown_.Device, "", false});
+    sources_.push_back({shown_.device, "", false});
   }
   Quietly([&] {
     SourceChoice->clear();
@@ -218,7 +209,7 @@ void PreferencesDialog::ListSources() {
     int current = 0;
     for (const PulseSourceInfo& source : sources_) {
       SourceChoice->addItem(DescriptionOf(source.name));
-      if (source.name == shown_.Device) {
+      if (source.name == shown_.device) {
         current = SourceChoice->count() - 1;
       }
     }

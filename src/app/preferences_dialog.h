@@ -6,8 +6,8 @@
 #pragma once
 
 #include "acquisition/source_watcher.h"
-#include "app/fen_princ.h"
 #include "app/loop_wake_up.h"
+#include "app/window_settings.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -31,13 +31,11 @@ public:
   // The description of a source by name; the system default's words for none.
   QString DescriptionOf(const std::string& device) const;
 
+  // A source chosen in the list, also the one in use: the window listens to
+  // it from now on, back from a recording if it was replaying one.
   std::function<void(const std::string& device)> OnDevice;
-  std::function<void(double a4)> OnA4;
-  std::function<void(bool english)> OnLanguage;
-  std::function<void(std::int32_t windowFunction)> OnWindowFunction;
-  std::function<void(bool needle)> OnView;
-  std::function<void(PitchMode mode)> OnPitch;
-  std::function<void(int blocks)> OnSmoothing;
+  // Any other choice: the choices shown, with the one just made.
+  std::function<void(const WindowSettings& chosen)> OnChoice;
 
   QComboBox* SourceChoice;
   QDoubleSpinBox* A4Choice;
@@ -60,6 +58,8 @@ private:
   void ListSources();
   // Runs `change` with every control's signals blocked: the program's own changes are not choices.
   void Quietly(const std::function<void()>& change);
+  // Hands back the choices shown with `change` made to them.
+  void Choose(const std::function<void(WindowSettings& chosen)>& change);
 
   WindowSettings shown_;
   std::vector<PulseSourceInfo> sources_;

@@ -233,19 +233,19 @@ WindowSettings SettingsFile::Load() {
     case Contents::State::Sound:
       for (const auto& [key, value] : contents.values) {
         if (key == "language") {
-          settings.English = kLanguages.Named(value) == Language::English;
+          settings.language = *kLanguages.Named(value);
         } else if (key == "window") {
-          settings.WindowFunction = value[0] - '0';
+          settings.windowFunction = value[0] - '0';
         } else if (key == "view") {
-          settings.NeedleView = kViews.Named(value) == View::Needle;
+          settings.view = *kViews.Named(value);
         } else if (key == "smooth") {
-          settings.Smoothing = *SmoothingOf(value);
+          settings.smoothing = *SmoothingOf(value);
         } else if (key == "pitch") {
-          settings.Pitch = *kPitchModes.Named(value);
+          settings.pitch = *kPitchModes.Named(value);
         } else if (key == "device") {
-          settings.Device = value;
+          settings.device = value;
         } else {
-          settings.A4 = *CalibrationOf(value);
+          settings.a4 = *CalibrationOf(value);
         }
       }
       break;
@@ -258,26 +258,26 @@ void SettingsFile::SaveChanges(const WindowSettings& before, const WindowSetting
     return;
   }
   std::map<std::string, std::string> changes;
-  if (after.English != before.English) {
-    changes["language"] = kLanguages.NameOf(after.English ? Language::English : Language::French);
+  if (after.language != before.language) {
+    changes["language"] = kLanguages.NameOf(after.language);
   }
-  if (after.WindowFunction != before.WindowFunction) {
-    changes["window"] = std::to_string(after.WindowFunction);
+  if (after.windowFunction != before.windowFunction) {
+    changes["window"] = std::to_string(after.windowFunction);
   }
-  if (after.A4 != before.A4) {
-    changes["a4"] = CalibrationText(after.A4);
+  if (after.a4 != before.a4) {
+    changes["a4"] = CalibrationText(after.a4);
   }
-  if (after.NeedleView != before.NeedleView) {
-    changes["view"] = kViews.NameOf(after.NeedleView ? View::Needle : View::Spectrum);
+  if (after.view != before.view) {
+    changes["view"] = kViews.NameOf(after.view);
   }
-  if (after.Smoothing != before.Smoothing) {
-    changes["smooth"] = std::to_string(after.Smoothing);
+  if (after.smoothing != before.smoothing) {
+    changes["smooth"] = std::to_string(after.smoothing);
   }
-  if (after.Pitch != before.Pitch) {
-    changes["pitch"] = kPitchModes.NameOf(after.Pitch);
+  if (after.pitch != before.pitch) {
+    changes["pitch"] = kPitchModes.NameOf(after.pitch);
   }
-  if (after.Device != before.Device) {
-    changes["device"] = after.Device;  // empty: the default input, which is no line at all
+  if (after.device != before.device) {
+    changes["device"] = after.device;  // empty: the default input, which is no line at all
   }
   if (changes.empty()) {
     return;

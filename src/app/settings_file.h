@@ -3,7 +3,7 @@
 // chose, and a calibration, which the command line gives for one run only.
 #pragma once
 
-#include "app/fen_princ.h"
+#include "app/window_settings.h"
 
 #include <map>
 #include <string>

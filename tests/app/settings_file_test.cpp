@@ -80,31 +80,31 @@ TEST(Settings, ComeBackAsSavedAndADamagedFileIsToldOnceThenRewrittenWithTheChoic
   ::testing::internal::CaptureStderr();
   const WindowSettings first = file.Load();
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "no file yet is no damage";
-  EXPECT_FALSE(first.English);
-  EXPECT_EQ(first.WindowFunction, 2);
-  EXPECT_EQ(first.A4, 440);
+  EXPECT_EQ(first.language, Language::French);
+  EXPECT_EQ(first.windowFunction, 2);
+  EXPECT_EQ(first.a4, 440);
 
-  file.SaveChanges(first, {true, 4, 441.5, false, ""});
+  file.SaveChanges(first, {Language::English, 4, 441.5, View::Spectrum, ""});
   EXPECT_EQ(ReadFile(path), "[General]\na4=441.5\nlanguage=en\nwindow=4\n");
   const WindowSettings saved = file.Load();
-  EXPECT_TRUE(saved.English);
-  EXPECT_EQ(saved.WindowFunction, 4);
-  EXPECT_EQ(saved.A4, 441.5);
+  EXPECT_EQ(saved.language, Language::English);
+  EXPECT_EQ(saved.windowFunction, 4);
+  EXPECT_EQ(saved.a4, 441.5);
 
   // The view and a named source come back too; the default source is no line.
-  file.SaveChanges(saved, {true, 4, 441.5, true, "usb.mic-1"});
+  file.SaveChanges(saved, {Language::English, 4, 441.5, View::Needle, "usb.mic-1"});
   EXPECT_EQ(ReadFile(path), "[General]\na4=441.5\ndevice=usb.mic-1\nlanguage=en\nview=needle\nwindow=4\n");
   const WindowSettings again = file.Load();
-  EXPECT_TRUE(again.NeedleView);
-  EXPECT_EQ(again.Device, "usb.mic-1");
-  file.SaveChanges(again, {true, 4, 441.5, false, ""});
+  EXPECT_EQ(again.view, View::Needle);
+  EXPECT_EQ(again.device, "usb.mic-1");
+  file.SaveChanges(again, {Language::English, 4, 441.5, View::Spectrum, ""});
   EXPECT_EQ(ReadFile(path), "[General]\na4=441.5\nlanguage=en\nview=spectrum\nwindow=4\n");
   // And the pitch mode and the smoothing.
-  file.SaveChanges({true, 4, 441.5, false, ""}, {true, 4, 441.5, false, "", PitchMode::Harmonic});
+  file.SaveChanges({Language::English, 4, 441.5, View::Spectrum, ""}, {Language::English, 4, 441.5, View::Spectrum, "", PitchMode::Harmonic});
   EXPECT_EQ(ReadFile(path), "[General]\na4=441.5\nlanguage=en\npitch=harmonic\nview=spectrum\nwindow=4\n");
-  EXPECT_EQ(file.Load().Pitch, PitchMode::Harmonic);
-  file.SaveChanges({}, {.Smoothing = 5});
-  EXPECT_EQ(file.Load().Smoothing, 5);
+  EXPECT_EQ(file.Load().pitch, PitchMode::Harmonic);
+  file.SaveChanges({}, {.smoothing = 5});
+  EXPECT_EQ(file.Load().smoothing, 5);
 
   for (const char* damage : {"language=de\n", "[General]\nwindow=9\n", "[General]\na4=-1\n", "a4=441.123\n",
                              "view=dial\n", "pitch=highest\n", "smooth=0\n", "smooth=65\n", "smooth=3x\n", "device=\n", "device=two words\n",
@@ -116,10 +116,10 @@ TEST(Settings, ComeBackAsSavedAndADamagedFileIsToldOnceThenRewrittenWithTheChoic
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "tonvelle: " + path + ": damaged settings, ignored (the next choice rewrites them)\n")
         << damage;
-    EXPECT_EQ(ignored.WindowFunction, 2) << damage;
+    EXPECT_EQ(ignored.windowFunction, 2) << damage;
     ::testing::internal::CaptureStderr();
-    fresh.SaveChanges(ignored, {false, 3, 440, false, ""});
-    EXPECT_EQ(fresh.Load().WindowFunction, 3) << damage;
+    fresh.SaveChanges(ignored, {Language::French, 3, 440, View::Spectrum, ""});
+    EXPECT_EQ(fresh.Load().windowFunction, 3) << damage;
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << damage;
     EXPECT_EQ(ReadFile(path), "[General]\nwindow=3\n") << damage;
   }
@@ -134,21 +134,21 @@ TEST(Settings, OnlyWhatWasChosenIsSavedMergedWithTheFileAsItIsNow) {
   SettingsFile b(path);
   const WindowSettings startA = a.Load();
   const WindowSettings startB = b.Load();
-  a.SaveChanges(startA, {false, 4, 440, false, ""});  // A chooses Blackman
-  b.SaveChanges(startB, {true, 2, 440, false, ""});   // B, which still shows Hanning, switches to English
+  a.SaveChanges(startA, {Language::French, 4, 440, View::Spectrum, ""});  // A chooses Blackman
+  b.SaveChanges(startB, {Language::English, 2, 440, View::Spectrum, ""});   // B, which still shows Hanning, switches to English
   EXPECT_EQ(ReadFile(path), "[General]\nlanguage=en\nwindow=4\n");
 
-  const WindowSettings runInEnglish{true, 4, 440, false, ""};  // as with --lang en
-  a.SaveChanges(runInEnglish, {true, 1, 440, false, ""});
+  const WindowSettings runInEnglish{Language::English, 4, 440, View::Spectrum, ""};  // as with --lang en
+  a.SaveChanges(runInEnglish, {Language::English, 1, 440, View::Spectrum, ""});
   EXPECT_EQ(ReadFile(path), "[General]\nlanguage=en\nwindow=1\n");
   std::remove(path.c_str());
-  a.SaveChanges(runInEnglish, {true, 3, 440, false, ""});
+  a.SaveChanges(runInEnglish, {Language::English, 3, 440, View::Spectrum, ""});
   EXPECT_EQ(ReadFile(path), "[General]\nwindow=3\n") << "the language of the run was never chosen";
 
   // Written by hand: spaces around "=", comments, no section.
   WriteBytes(path, std::vector<std::uint8_t>{'#', ' ', 'm', 'i', 'n', 'e', '\n', 'a', '4', ' ', '=', ' ', '4', '4', '2', '\n'});
-  EXPECT_EQ(SettingsFile(path).Load().A4, 442);
-  a.SaveChanges(startA, {false, 4, 440, false, ""});
+  EXPECT_EQ(SettingsFile(path).Load().a4, 442);
+  a.SaveChanges(startA, {Language::French, 4, 440, View::Spectrum, ""});
   EXPECT_EQ(ReadFile(path), "[General]\na4=442\nwindow=4\n");
 }
 
@@ -165,13 +165,13 @@ TEST(Settings, WhatIsNotARegularFileOrIsTooLargeIsLeftAsItIs) {
   std::filesystem::create_symlink(kept, linked);
   SettingsFile followed(linked);
   const WindowSettings start = followed.Load();
-  EXPECT_EQ(start.WindowFunction, 1);
-  followed.SaveChanges(start, {false, 4, 440, false, ""});
+  EXPECT_EQ(start.windowFunction, 1);
+  followed.SaveChanges(start, {Language::French, 4, 440, View::Spectrum, ""});
   EXPECT_TRUE(std::filesystem::is_symlink(linked));
   EXPECT_EQ(ReadFile(kept), "[General]\nwindow=4\n");
   // A link whose file is not there yet is followed too: the file is made where it leads.
   std::filesystem::remove(kept);
-  followed.SaveChanges({false, 4, 440, false, ""}, {true, 4, 440, false, ""});
+  followed.SaveChanges({Language::French, 4, 440, View::Spectrum, ""}, {Language::English, 4, 440, View::Spectrum, ""});
   EXPECT_TRUE(std::filesystem::is_symlink(linked));
   EXPECT_EQ(ReadFile(kept), "[General]\nlanguage=en\nwindow=4\n") << "a missing file gets all the run chose";
 
@@ -190,10 +190,10 @@ TEST(Settings, WhatIsNotARegularFileOrIsTooLargeIsLeftAsItIs) {
     SettingsFile file(path);
     ::testing::internal::CaptureStderr();
     const WindowSettings first = file.Load();
-    file.SaveChanges(first, {true, 0, 440, false, ""});
+    file.SaveChanges(first, {Language::English, 0, 440, View::Spectrum, ""});
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "tonvelle: " + path + ": " + why + "; the choices of this run are not kept\n");
-    EXPECT_EQ(first.WindowFunction, 2);
+    EXPECT_EQ(first.windowFunction, 2);
   }
   EXPECT_TRUE(std::filesystem::is_fifo(fifo));
   EXPECT_EQ(std::filesystem::file_size(large), 100u * 1024 * 1024);
@@ -210,7 +210,7 @@ TEST(Settings, AFileThatCannotBeReadOrWrittenIsToldOnceAndLeftAsItIs) {
   SettingsFile file(path);
   ::testing::internal::CaptureStderr();
   const WindowSettings first = file.Load();
-  file.SaveChanges(first, {true, 0, 440, false, ""});
+  file.SaveChanges(first, {Language::English, 0, 440, View::Spectrum, ""});
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "tonvelle: " + path + ": cannot read the settings (Permission denied); the choices of this run are not kept\n");
   ::chmod(path.c_str(), 0600);
@@ -221,7 +221,7 @@ TEST(Settings, AFileThatCannotBeReadOrWrittenIsToldOnceAndLeftAsItIs) {
   SettingsFile frozen(path);
   ::testing::internal::CaptureStderr();
   const WindowSettings kept = frozen.Load();
-  frozen.SaveChanges(kept, {true, 1, 440, false, ""});
+  frozen.SaveChanges(kept, {Language::English, 1, 440, View::Spectrum, ""});
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "tonvelle: " + path + ": cannot write the settings (Permission denied)\n");
   EXPECT_EQ(ReadFile(path), "window=1\n");
@@ -265,8 +265,8 @@ TEST(Settings, AReadOnlyFileIsLeftAsItIsByRootToo) {
     SettingsFile file(path);
     ::testing::internal::CaptureStderr();
     const WindowSettings kept = file.Load();
-    EXPECT_EQ(kept.WindowFunction, 1);
-    file.SaveChanges(kept, {.WindowFunction = 4});
+    EXPECT_EQ(kept.windowFunction, 1);
+    file.SaveChanges(kept, {.windowFunction = 4});
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               c.written ? "" : "tonvelle: " + path + ": cannot write the settings (Permission denied)\n");
     EXPECT_EQ(ReadFile(path), c.written ? "[General]\nwindow=4\n" : "window=1\n");
@@ -287,7 +287,7 @@ TEST(Settings, ChoicesMadeWhileWritingFailsAreWrittenAtTheNextWriteThatSucceeds)
     shown = next;
   };
   WindowSettings english = shown;
-  english.English = true;
+  english.language = Language::English;
   choose(english);
   ASSERT_EQ(ReadFile(path), "[General]\nlanguage=en\n");
 
@@ -295,30 +295,30 @@ TEST(Settings, ChoicesMadeWhileWritingFailsAreWrittenAtTheNextWriteThatSucceeds)
   {
     FullDisk disk;
     WindowSettings hamming = shown;
-    hamming.WindowFunction = 3;
+    hamming.windowFunction = 3;
     choose(hamming);
     WindowSettings needle = shown;
-    needle.NeedleView = true;
+    needle.view = View::Needle;
     choose(needle);
     EXPECT_EQ(disk.Free(), "tonvelle: " + path + ": cannot write the settings (File too large)\n");
   }
   EXPECT_EQ(ReadFile(path), "[General]\nlanguage=en\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.File("")), {}), 1) << "nothing left beside it";
   // Freed: another window saves, then the player chooses French.
-  other.SaveChanges({}, {.Smoothing = 5});
+  other.SaveChanges({}, {.smoothing = 5});
   WindowSettings french = shown;
-  french.English = false;
+  french.language = Language::French;
   choose(french);
   EXPECT_EQ(ReadFile(path), "[General]\nlanguage=fr\nsmooth=5\nview=needle\nwindow=3\n");
   const WindowSettings next = SettingsFile(path).Load();
-  EXPECT_EQ(next.WindowFunction, 3);
-  EXPECT_TRUE(next.NeedleView);
+  EXPECT_EQ(next.windowFunction, 3);
+  EXPECT_EQ(next.view, View::Needle);
 
   // Made read-only, then writable again: the language chosen meanwhile is
   // written with the next choice, and the file says what the window shows.
   ASSERT_EQ(::chmod(path.c_str(), 0400), 0);
   english = shown;
-  english.English = true;
+  english.language = Language::English;
   ::testing::internal::CaptureStderr();
   choose(english);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
@@ -326,10 +326,10 @@ TEST(Settings, ChoicesMadeWhileWritingFailsAreWrittenAtTheNextWriteThatSucceeds)
       << "a new spell of failures is told again";
   ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
   WindowSettings blackman = shown;
-  blackman.WindowFunction = 4;
+  blackman.windowFunction = 4;
   choose(blackman);
   EXPECT_EQ(ReadFile(path), "[General]\nlanguage=en\nsmooth=5\nview=needle\nwindow=4\n");
-  EXPECT_TRUE(SettingsFile(path).Load().English);
+  EXPECT_EQ(SettingsFile(path).Load().language, Language::English);
 }
 
 }  // namespace

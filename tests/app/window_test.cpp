@@ -307,9 +307,9 @@ TEST_F(WindowTest, TheListAlwaysHighlightsTheWindowFunctionInUse) {
 }
 
 TEST_F(WindowTest, StartsWithTheChoicesItIsGivenAndReportsEveryNewOne) {
-  Show(nullptr, WindowSettings{true, 4, 442, false, ""});
+  Show(nullptr, WindowSettings{Language::English, 4, 442, View::Spectrum, ""});
   std::vector<std::pair<bool, int>> choices;
-  FenPrinc->OnChoice = [&](const WindowSettings& r) { choices.emplace_back(r.English, r.WindowFunction); };
+  FenPrinc->OnChoice = [&](const WindowSettings& r) { choices.emplace_back(r.language == Language::English, r.windowFunction); };
   EXPECT_TRUE(FenPrinc->BoutonEn->isChecked());
   EXPECT_EQ(FenPrinc->LabelApod->Caption(), "Windowing");
   EXPECT_EQ(FenPrinc->NumFenetrage, 4);
@@ -465,7 +465,7 @@ TEST_F(WindowTest, WhatTheWindowShowsOfEachBoxIsItsLastPicture) {
 TEST_F(WindowTest, ACalibratedTunerCentresItsOwnAAndReadsItsFrequency) {
   TemporaryDirectory directory;
   Show(std::make_unique<ReplaySource>(ToneFile(directory, 442)),
-       WindowSettings{false, 2, 442, false, ""});
+       WindowSettings{Language::French, 2, 442, View::Spectrum, ""});
   WaitForBlocks(4);
   ASSERT_GE(shown, 4);
   EXPECT_EQ(FenPrinc->AfFreqPrecise->Caption(), "F= 442.00");
@@ -523,14 +523,14 @@ TEST_F(WindowTest, ThePreferencesChooseA4TheLanguageTheWindowFunctionTheViewTheP
   }
 
   dialog->A4Choice->setValue(442);
-  EXPECT_EQ(saved.A4, 442);
+  EXPECT_EQ(saved.a4, 442);
   const int before = shown;
   WaitForBlocks(before + 3);
   EXPECT_NE(FenPrinc->AfFreqPrecise->Caption(), "F= 440.00") << "a 440 Hz tone under A4 = 442";
   EXPECT_NE(FenPrinc->AfFreqInf->Caption(), "F> 439.75");
   EXPECT_NE(FenPrinc->AfFreqSup->Caption(), "F< 440.25");
   dialog->StandardA4->click();
-  EXPECT_EQ(saved.A4, 440);
+  EXPECT_EQ(saved.a4, 440);
 
   dialog->LanguageChoice->activated(1);
   EXPECT_TRUE(FenPrinc->BoutonEn->isChecked());
@@ -545,7 +545,7 @@ TEST_F(WindowTest, ThePreferencesChooseA4TheLanguageTheWindowFunctionTheViewTheP
   EXPECT_EQ(dialog->WindowFunction->currentIndex(), 1);
 
   dialog->ViewChoice->activated(1);
-  EXPECT_TRUE(saved.NeedleView);
+  EXPECT_EQ(saved.view, View::Needle);
   EXPECT_TRUE(FenPrinc->NeedleBox->isVisible());
   EXPECT_FALSE(FenPrinc->Courbe->isVisible());
   dialog->ViewChoice->activated(0);
@@ -554,16 +554,16 @@ TEST_F(WindowTest, ThePreferencesChooseA4TheLanguageTheWindowFunctionTheViewTheP
 
   EXPECT_EQ(dialog->PitchChoice->currentText(), QString::fromUtf8("Raie la plus basse"));
   dialog->PitchChoice->activated(1);
-  EXPECT_EQ(saved.Pitch, PitchMode::Harmonic);
+  EXPECT_EQ(saved.pitch, PitchMode::Harmonic);
   const int beforeHarmonic = shown;
   WaitForBlocks(beforeHarmonic + 2);
   EXPECT_EQ(FenPrinc->AfFreqPrecise->Caption(), "F= 440.00") << "both modes read a pure tone alike";
   dialog->PitchChoice->activated(0);
-  EXPECT_EQ(saved.Pitch, PitchMode::Lowest);
+  EXPECT_EQ(saved.pitch, PitchMode::Lowest);
 
   EXPECT_EQ(dialog->SmoothingChoice->text(), QString::fromUtf8("Aucun (chaque bloc)"));
   dialog->SmoothingChoice->setValue(5);
-  EXPECT_EQ(saved.Smoothing, 5);
+  EXPECT_EQ(saved.smoothing, 5);
   EXPECT_EQ(dialog->SmoothingChoice->text(), "5 blocs");
 }
 
@@ -574,7 +574,7 @@ TEST_F(WindowTest, WhatIsTypedInThePreferencesIsKeptThenAppliedAndSavedAsTyped) 
   TemporaryDirectory directory;
   const std::string path = directory.File("tonvelle.conf");
   SettingsFile settings(path);
-  WindowSettings applied{.English = true};
+  WindowSettings applied{.language = Language::English};
   Show(nullptr, applied);
   FenPrinc->OnChoice = [&](const WindowSettings& choices) {
     settings.SaveChanges(applied, choices);
@@ -615,8 +615,8 @@ TEST_F(WindowTest, WhatIsTypedInThePreferencesIsKeptThenAppliedAndSavedAsTyped) 
     QTest::keyClick(box, Qt::Key_Tab);
     EXPECT_NE(QApplication::focusWidget(), box);
     EXPECT_EQ(box->text().toStdString(), typing.shownAfter);
-    EXPECT_EQ(applied.A4, typing.a4);
-    EXPECT_EQ(applied.Smoothing, typing.smoothing);
+    EXPECT_EQ(applied.a4, typing.a4);
+    EXPECT_EQ(applied.smoothing, typing.smoothing);
     EXPECT_EQ(ReadFile(path), typing.saved);
   }
 }
@@ -678,7 +678,7 @@ TEST_F(WindowTest, ThePreferencesShowEveryTextWholeAndKeepTheirSizeInBothLanguag
   const std::string recording = directory.File("tone.wav");
   for (const bool openedInEnglish : {false, true}) {
     SCOPED_TRACE(openedInEnglish ? "opened in English" : "opened in French");
-    Show(nullptr, {.English = openedInEnglish});
+    Show(nullptr, {.language = openedInEnglish ? Language::English : Language::French});
     FenPrinc->OpenPreferences();
     PreferencesDialog& dialog = *FenPrinc->Preferences();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -731,7 +731,7 @@ TEST_F(WindowTest, SmoothingShowsTheMedianPitchOfTheLastUsableBlocks) {
   WriteSamplesFile(path, samples);
   for (const int smoothing : {1, 3}) {
     SCOPED_TRACE(smoothing);
-    Show(std::make_unique<ReplaySource>(path), {.Smoothing = smoothing});
+    Show(std::make_unique<ReplaySource>(path), {.smoothing = smoothing});
     std::set<std::string> readouts;
     FenPrinc->OnResultsShown = [&] {
       ++shown;
@@ -810,7 +810,7 @@ TEST_F(WindowTest, ADroppedRecordingIsTunedAgainstAndOneThatCannotBeReadChangesN
 // red, in place of the design's controls.
 TEST_F(WindowTest, TheNeedleViewShowsTheSameAnalysisInPlaceOfTheDesignsControls) {
   TemporaryDirectory directory;
-  Show(std::make_unique<ReplaySource>(ToneFile(directory, 442)), WindowSettings{false, 2, 440, true, ""});
+  Show(std::make_unique<ReplaySource>(ToneFile(directory, 442)), WindowSettings{Language::French, 2, 440, View::Needle, ""});
   EXPECT_TRUE(FenPrinc->NeedleBox->isVisible());
   EXPECT_FALSE(FenPrinc->ChoixApod->isVisible());
   WaitForBlocks(3);
@@ -822,7 +822,7 @@ TEST_F(WindowTest, TheNeedleViewShowsTheSameAnalysisInPlaceOfTheDesignsControls)
 TEST_F(WindowTest, TheNeedleViewChangesItsWordsWithTheLanguageAtOnce) {
   auto source = std::make_unique<ScriptedSource>();
   source->Play(SinesBlock({{442, 100}}));
-  Show(std::move(source), WindowSettings{false, 2, 440, true, ""});
+  Show(std::move(source), WindowSettings{Language::French, 2, 440, View::Needle, ""});
   WaitForBlocks(2);
   ASSERT_GE(shown, 2);
   FenPrinc->Stop();
