@@ -4,6 +4,7 @@
 
 #include "base/message_name.h"
 #include "recordings/recording.h"
+#include "tools/module_file.h"
 #include "tools/modules.h"
 
 #include <dlfcn.h>
@@ -27,15 +28,21 @@ std::vector<std::filesystem::path> ModulePlaces(const std::string& moduleName) {
 }
 
 // The function `entry` of the module `moduleName`, which holds `what`; null,
-// with the reason, when the module is missing or cannot be loaded. A module
-// stays loaded for the rest of the run: Qt and the sound client keep threads
-// and handlers of their own.
+// with the reason, when the module is missing, damaged or cannot be loaded. A
+// module stays loaded for the rest of the run: Qt and the sound client keep
+// threads and handlers of their own.
 template <typename Entry>
 Entry LoadEntry(const std::string& moduleName, const std::string& what, const char* entry, std::string& reason) {
   for (const std::filesystem::path& place : ModulePlaces(moduleName)) {
     std::error_code missing;
     if (!std::filesystem::exists(place, missing)) {
       continue;
+    }
+    // A damaged file is told as a missing one is, before dlopen could fault on it.
+    const std::string fault = ModuleFileFault(place.string());
+    if (!fault.empty()) {
+      reason = "the " + what + "'s module " + MessageName(place.string()) + " " + fault;
+      return nullptr;
     }
     void* module = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {

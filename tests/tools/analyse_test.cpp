@@ -8,12 +8,14 @@
 #include "tools/block_report.h"
 #include "tools/held_notes.h"
 #include "tools/label_rows.h"
+#include "tools/module_file.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <elf.h>
 #include <fstream>
 #include <map>
 #include <sys/socket.h>
@@ -646,6 +648,124 @@ TEST_F(AnalyseTest, WithoutItsModulesTheRunsThatNeedThemSaySoAndTheOthersRunAsEv
     const ProgramRun expected = RunProgram(kAnalyse, run);
     ASSERT_EQ(expected.status, 0) << expected.err;
     EXPECT_EQ(RunProgram(alone, run).out, expected.out) << run.back();
+  }
+}
+
+// A module cut short faults inside dlopen (SIGBUS) as soon as the loader
+// touches a page past the file's end, so every module is checked first. Real
+// built modules, damaged as a failed copy or a full disk leaves them: every cut
+// is told with the size the headers need, and only the whole file, or one with
+// bytes after its end, passes.
+TEST_F(AnalyseTest, AModuleFileIsWholeOnlyWhenItHoldsAllThatItsHeadersNeed) {
+  const std::string module = (std::filesystem::path(kAnalyse).parent_path() / "tonvelle-soxr.so").string();
+  const std::string whole = ReadFile(module);
+  ASSERT_GT(whole.size(), 20000u);
+  EXPECT_EQ(ModuleFileFault(module), "");
+  const std::string copy = directory.File("copy.so");
+  const auto write = [&](const std::string& bytes) {
+    WriteBytes(copy, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  };
+  write(whole + std::string(100, '\0'));
+  EXPECT_EQ(ModuleFileFault(copy), "") << "bytes after the end";
+
+  const std::string cutShort = "is damaged (cut short: ";
+  const std::string needed = ", where its headers need " + std::to_string(whole.size()) + ")";
+  std::vector<std::size_t> cuts = {4, 40, 64, 65, 200, 4096, 10000, whole.size() / 2, whole.size() - 4096,
+                                   whole.size() - 1};
+  for (std::size_t cut = 1000; cut < whole.size(); cut += whole.size() / 37) {
+    cuts.push_back(cut);
+  }
+  for (const std::size_t cut : cuts) {
+    write(whole.substr(0, cut));
+    const std::string fault = ModuleFileFault(copy);
+    if (cut < sizeof(Elf64_Ehdr)) {
+      EXPECT_EQ(fault, cutShort + std::to_string(cut) + " bytes, where its headers need 64)") << cut;
+    } else {
+      // Once the file header is whole, the section header table at the end tells the whole size.
+      EXPECT_EQ(fault, cutShort + std::to_string(cut) + " bytes" + needed) << cut;
+    }
+  }
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string fault;
+  };
+  std::string otherMachine = whole;
+  otherMachine[18] = 0x28;  // e_machine: 32-bit ARM
+  std::string notShared = whole;
+  notShared[16] = ET_REL;
+  const Case cases[] = {
+      {"an empty file", "", "is damaged (an empty file)"},
+      {"a text", "this is not a module\n", "is damaged (not an ELF file)"},
+      {"three bytes of the magic", "\x7f" "EL", "is damaged (not an ELF file)"},
+      {"another machine's module", otherMachine, "is damaged (not a shared object for this machine)"},
+      {"an object file", notShared, "is damaged (not a shared object for this machine)"},
+  };
+  for (const Case& c : cases) {
+    write(c.bytes);
+    EXPECT_EQ(ModuleFileFault(copy), c.fault) << c.name;
+  }
+  EXPECT_EQ(ModuleFileFault(directory.File("none.so")), "cannot be read (No such file or directory)");
+}
+
+// A damaged module is told in one line, as a missing one is: the file that
+// needs it is unreadable and the others are analysed as ever; the chart and
+// the live input end with status 1. Each real module, cut at a few sizes,
+// emptied or overwritten with text, beside a copy of the program.
+TEST_F(AnalyseTest, ADamagedModuleIsToldInOneLineAndTheOtherFilesAreAnalysedAsEver) {
+  const std::string wav = directory.File("a440.wav");
+  const std::string flac = directory.File("a440.flac");
+  const std::string wav44 = directory.File("a440-44k.wav");
+  const std::string chart = directory.File("chart.svg");
+  WriteToneFile(wav, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 0.5, 440});
+  WriteToneFile(flac, {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 8000, 1, 0.5, 440});
+  WriteToneFile(wav44, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 0.5, 440});
+  const std::filesystem::path place = directory.File("install");
+  std::filesystem::create_directory(place);
+  const std::string program = (place / "tonvelle-analyse").string();
+  std::filesystem::copy_file(kAnalyse, program);
+
+  struct Case {
+    const char* module;
+    std::vector<std::string> arguments;
+    std::string needsIt;  // the file that needs the module, put before the others' last one
+    std::string before;   // the message up to the module's name
+    std::string after;
+  };
+  const Case cases[] = {
+      {"tonvelle-sndfile.so", {"--format", "csv", "-j", "1", wav, wav}, flac,
+       flac + ": the sound file reader's module ", ""},
+      {"tonvelle-soxr.so", {"--format", "csv", "--file-names", wav}, wav44, wav44 + ": the resampler's module ", ""},
+      {"tonvelle-live.so", {"--list-devices"}, "", "the live input's module ", ""},
+      {"tonvelle-chart.so", {"--chart", chart, wav}, "", chart + ": cannot write the chart (the chart's module ", ")"},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path module = place / c.module;
+    const std::string whole = ReadFile((std::filesystem::path(kAnalyse).parent_path() / c.module).string());
+    ASSERT_GT(whole.size(), 20000u) << c.module;
+    // The other files' results, as the whole installation gives them.
+    std::vector<std::string> arguments = c.arguments;
+    ProgramRun expected;
+    if (!c.needsIt.empty()) {
+      expected = RunProgram(kAnalyse, arguments);
+      ASSERT_EQ(expected.status, 0) << expected.err;
+      arguments.insert(arguments.end() - 1, c.needsIt);
+    }
+    for (const std::string& damaged : {std::string(), whole.substr(0, 10000), whole.substr(0, whole.size() / 2),
+                                       whole.substr(0, whole.size() - 1), std::string("#!/bin/sh\n")}) {
+      WriteBytes(module.string(), std::vector<std::uint8_t>(damaged.begin(), damaged.end()));
+      const std::string fault = ModuleFileFault(module.string());
+      ASSERT_EQ(fault.rfind("is damaged (", 0), 0u) << c.module << ", " << damaged.size() << " bytes";
+      const ProgramRun run = RunProgram(program, arguments);
+      EXPECT_EQ(run.status, 1) << c.module << ", " << damaged.size() << " bytes";
+      EXPECT_EQ(run.err, "tonvelle-analyse: " + c.before + module.string() + " " + fault + c.after + "\n")
+          << c.module << ", " << damaged.size() << " bytes";
+      if (!c.needsIt.empty()) {
+        EXPECT_EQ(run.out, expected.out) << c.module << ", " << damaged.size() << " bytes";
+      }
+    }
+    std::filesystem::remove(module);
   }
 }
 
