@@ -68,6 +68,9 @@ public:
   const PitchResults& AnalyserBloc(const SampleBlock& echantillons, std::int32_t numFenetrage,
                                    double a4 = kStandardA4, PitchMode mode = PitchMode::Lowest);
   const PitchResults& Results() const { return *this; }
+  // Back to the results before the first block, the tables kept: the next
+  // recording is analysed as by an analysis made for it.
+  void ClearResults() { static_cast<PitchResults&>(*this) = PitchResults{}; }
 
   // The steps of AnalyserBloc, each on what the step before left.
   void CalculerSpectre(const SampleBlock& echantillons, std::int32_t numFenetrage);

@@ -33,7 +33,8 @@ std::string ShorterThanOneBlock(const std::string& name, std::size_t samples) {
          " Hz, " + std::to_string(kBlockSize) + " needed)";
 }
 
-std::unique_ptr<Recording> Recording::Open(const std::string& path, bool raw, const SoundCodecs& codecs) {
+std::unique_ptr<Recording> Recording::Open(const std::string& path, bool raw, const SoundCodecs& codecs,
+                                           ReadingThreads threads) {
   if (path == "-") {
     FileDescriptor input(::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0));
     if (!input.IsOpen()) {
@@ -67,7 +68,7 @@ std::unique_ptr<Recording> Recording::Open(const std::string& path, bool raw, co
   if (raw) {
     return std::make_unique<RawReader>(std::move(file), name);
   }
-  return std::make_unique<SoundFileReader>(std::move(file), name, codecs);
+  return std::make_unique<SoundFileReader>(std::move(file), name, codecs, threads);
 }
 
 }  // namespace tonvelle

@@ -21,6 +21,11 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// Whether reading a recording may take a thread of its own beside the one that
+// asks for its samples (a long sound file decoded a few pieces ahead): worth it
+// only where a core would otherwise be idle.
+enum class ReadingThreads { Allowed, None };
+
 // The message for the recording `name` (as its Name() gives it) of `samples`
 // samples at 8000 Hz, too few for a block.
 std::string ShorterThanOneBlock(const std::string& name, std::size_t samples);
@@ -31,7 +36,8 @@ public:
 
   // Opens `path` ("-" is standard input, always raw), a sound file with the
   // help of `codecs`. Throws RecordingError.
-  static std::unique_ptr<Recording> Open(const std::string& path, bool raw, const SoundCodecs& codecs);
+  static std::unique_ptr<Recording> Open(const std::string& path, bool raw, const SoundCodecs& codecs,
+                                         ReadingThreads threads = ReadingThreads::Allowed);
 
   // Fills up to `count` samples and returns how many it gave; 0 only at the end.
   // Throws RecordingError when the recording turns out unreadable on the way.

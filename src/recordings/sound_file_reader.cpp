@@ -33,7 +33,8 @@ constexpr int kHighestRecordingRate = 768000;
 
 }  // namespace
 
-SoundFileReader::SoundFileReader(FileDescriptor descriptor, std::string name, const SoundCodecs& codecs)
+SoundFileReader::SoundFileReader(FileDescriptor descriptor, std::string name, const SoundCodecs& codecs,
+                                 ReadingThreads threads)
     : descriptor_(std::move(descriptor)), name_(std::move(name)) {
   decoder_ = DecodePlainWav(descriptor_.Get(), name_);
   if (decoder_ == nullptr) {
@@ -65,7 +66,7 @@ SoundFileReader::SoundFileReader(FileDescriptor descriptor, std::string name, co
   }
   // A file of one piece is decoded on the spot, as it is asked for: a thread
   // would cost more than the piece.
-  if (decoder_->Frames() > static_cast<std::int64_t>(kFramesPerRead)) {
+  if (threads == ReadingThreads::Allowed && decoder_->Frames() > static_cast<std::int64_t>(kFramesPerRead)) {
     decoding_ = std::jthread([this](std::stop_token stop) { Decode(stop); });
   }
 }

@@ -5,7 +5,8 @@
 // resampler (libsoxr at high quality). A file of more than one piece is decoded
 // and mixed down on a thread of its own, a few pieces ahead of the resampling,
 // so that a format slow to decode (FLAC) and the resampler run side by side; it
-// is a regular file, whose reads always return.
+// is a regular file, whose reads always return. Where every core is busy
+// already (many files analysed side by side), it is decoded in line instead.
 #pragma once
 
 #include "base/file_descriptor.h"
@@ -23,9 +24,10 @@ namespace tonvelle {
 
 class SoundFileReader : public Recording {
 public:
-  // Reads the file open on `descriptor`, with the help of `codecs`. Throws
-  // RecordingError if it holds no sound.
-  SoundFileReader(FileDescriptor descriptor, std::string name, const SoundCodecs& codecs);
+  // Reads the file open on `descriptor`, with the help of `codecs`, decoding
+  // it on a thread of its own where `threads` allows. Throws RecordingError if
+  // it holds no sound.
+  SoundFileReader(FileDescriptor descriptor, std::string name, const SoundCodecs& codecs, ReadingThreads threads);
 
   std::size_t Read(std::uint8_t* samples, std::size_t count) override;
   const std::string& Name() const override { return name_; }

@@ -1,6 +1,7 @@
 // tonvelle-analyse on recordings: every whole block of each file, in order, as
-// the live tuner would see it. Several files are analysed side by side, up to
-// the number of jobs, and their results written in the order of the files.
+// the live tuner would see it. Several files are analysed side by side by a
+// pool of workers, as many as the jobs, each of which keeps its analysis from
+// file to file, and their results are written in the order of the files.
 #include "tools/commands.h"
 
 #include "analysis/fixed_format.h"
@@ -21,6 +22,7 @@
 #include <deque>
 #include <functional>
 #include <iostream>
+#include <malloc.h>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -40,40 +42,57 @@ struct FileOutcome {
   std::string name;            // the path, or "standard input"
 };
 
-// Analyses `path`, handing each block's result to `sink`, which returns false
-// to stop (when the results cannot be written). Reports how far it is to `progress`.
-FileOutcome AnalyseFile(const std::string& path, const AnalyseOptions& options, std::size_t index,
-                        Progress& progress, const std::function<bool(const BlockResult&)>& sink) {
-  FileOutcome outcome;
-  outcome.name = path == "-" ? "standard input" : path;
-  try {
-    const std::unique_ptr<Recording> recording = Recording::Open(path, options.raw, CodecsThroughModules());
-    ReadAhead blocks(*recording);
-    SampleBlock Echantillons{};
-    const auto analysis = std::make_unique<PitchAnalysis>();
-    while (blocks.Next(Echantillons)) {
-      const PitchResults& analysed = analysis->AnalyserBloc(Echantillons, options.window, options.a4, options.pitch);
-      const BlockResult result = ResultOf(outcome.blocks, analysed, Echantillons, options.language);
-      outcome.usable += result.usable;
-      outcome.loudest = std::max(outcome.loudest, result.level);
-      ++outcome.blocks;
-      if (!sink(result)) {
-        return outcome;
+// What analyses the files, one after the other: the analysis, whose tables
+// are made once and kept with its work areas from file to file. A run has one
+// for each of its workers.
+class FileAnalyser {
+public:
+  FileAnalyser(const AnalyseOptions& options, Progress& progress) : options_(options), progress_(progress) {}
+
+  // Analyses file `index` of the options, handing each block's result to
+  // `sink`, which returns false to stop (when the results cannot be written);
+  // its reading takes threads of its own where `threads` allows. Reports how
+  // far it is to the progress.
+  FileOutcome Analyse(std::size_t index, ReadingThreads threads, const std::function<bool(const BlockResult&)>& sink) {
+    const std::string& path = options_.files[index];
+    FileOutcome outcome;
+    outcome.name = path == "-" ? "standard input" : path;
+    analysis_->ClearResults();
+    try {
+      const std::unique_ptr<Recording> recording =
+          Recording::Open(path, options_.raw, CodecsThroughModules(), threads);
+      ReadAhead blocks(*recording, threads);
+      SampleBlock Echantillons{};
+      while (blocks.Next(Echantillons)) {
+        const PitchResults& analysed =
+            analysis_->AnalyserBloc(Echantillons, options_.window, options_.a4, options_.pitch);
+        const BlockResult result = ResultOf(outcome.blocks, analysed, Echantillons, options_.language);
+        outcome.usable += result.usable;
+        outcome.loudest = std::max(outcome.loudest, result.level);
+        ++outcome.blocks;
+        if (!sink(result)) {
+          return outcome;
+        }
+        if (outcome.blocks % 64 == 0) {
+          progress_.Set(index, blocks.Fraction());
+        }
       }
-      if (outcome.blocks % 64 == 0) {
-        progress.Set(index, blocks.Fraction());
+      outcome.leftOver = blocks.LeftOver();
+      if (outcome.blocks == 0) {
+        outcome.failure = ShorterThanOneBlock(recording->Name(), outcome.leftOver);
       }
+    } catch (const RecordingError& error) {
+      outcome.failure = error.what();
     }
-    outcome.leftOver = blocks.LeftOver();
-    if (outcome.blocks == 0) {
-      outcome.failure = ShorterThanOneBlock(recording->Name(), outcome.leftOver);
-    }
-  } catch (const RecordingError& error) {
-    outcome.failure = error.what();
+    progress_.Set(index, 1);
+    return outcome;
   }
-  progress.Set(index, 1);
-  return outcome;
-}
+
+private:
+  const AnalyseOptions& options_;
+  Progress& progress_;
+  const std::unique_ptr<PitchAnalysis> analysis_ = std::make_unique<PitchAnalysis>();
+};
 
 // The file's own lines on standard error, after its results; false if it failed.
 bool Tell(const FileOutcome& outcome, bool verbose) {
@@ -96,6 +115,19 @@ bool Tell(const FileOutcome& outcome, bool verbose) {
   return true;
 }
 
+// Memory that a file's reading and analysis give back (the reader's buffers,
+// the resampler's filter) stays with the allocator for the next file. By
+// default glibc maps a block of more than 128 KiB on its own and hands the
+// top of a heap back to the system once 128 KiB of it are free: every file
+// then had its memory mapped and faulted in anew, which cost more than the
+// analysis of a short file (200 files of 3 s at 44.1 kHz took 2.7 times the
+// CPU, one job at a time). Up to 64 MiB of free memory is kept, and blocks of
+// up to 4 MiB come from the heap.
+void KeepFreedMemory() {
+  ::mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
+
 // What the file adds to the run's summary.
 void Count(const FileOutcome& outcome, RunSummary& summary) {
   summary.blocks += outcome.blocks;
@@ -103,14 +135,16 @@ void Count(const FileOutcome& outcome, RunSummary& summary) {
   summary.unanalysed += static_cast<long long>(outcome.leftOver);
 }
 
-// The files analysed by `jobs` threads. The results of the file being written
-// stream to the writer as they come; those of the files after it wait in their
-// slots, a bounded number each, so that a long input (a pipe that never ends)
-// neither keeps the others from being written nor fills the memory.
+// The files analysed by a pool of `jobs` workers, each taking the next file
+// once it is done with one. The results of the file being written stream to
+// the writer as they come, a handful at a time; those of the files after it
+// wait in their slots, a bounded number each, so that a long input (a pipe
+// that never ends) neither keeps the others from being written nor fills the
+// memory.
 class ParallelRun {
 public:
-  ParallelRun(const AnalyseOptions& options, Progress& progress, unsigned jobs)
-      : options_(options), progress_(progress), slots_(options.files.size()) {
+  ParallelRun(const AnalyseOptions& options, Progress& progress, unsigned jobs, unsigned cores)
+      : options_(options), progress_(progress), slots_(options.files.size()), jobs_(jobs), cores_(cores) {
     for (unsigned j = 0; j < jobs; ++j) {
       workers_.emplace_back([this] { Work(); });
     }
@@ -128,25 +162,27 @@ public:
   ParallelRun(const ParallelRun&) = delete;
   ParallelRun& operator=(const ParallelRun&) = delete;
 
-  // The next result of file `index`, which becomes the one being written,
-  // showing the progress while it waits; false once the file has no more.
-  bool Take(std::size_t index, BlockResult& result) {
+  // The results of file `index` that have come, in place of those in
+  // `results`; the file becomes the one being written. It waits, showing the
+  // progress, for a handful of them, for the file's end or, when a file comes
+  // slowly (a pipe), for at most 0.2 s; false once the file has no more.
+  bool Take(std::size_t index, std::deque<BlockResult>& results) {
     std::unique_lock lock(mutex_);
     if (writing_ != index) {
       writing_ = index;
       room_.notify_all();
     }
     Slot& slot = slots_[index];
-    while (slot.blocks.empty() && !slot.done) {
-      arrived_.wait_for(lock, std::chrono::milliseconds(200));
+    while (slot.blocks.size() < kHandedTogether && !slot.done) {
+      const bool late = arrived_.wait_for(lock, std::chrono::milliseconds(200)) == std::cv_status::timeout;
       progress_.Show();
+      if (late && !slot.blocks.empty()) {
+        break;
+      }
     }
-    if (slot.blocks.empty()) {
-      return false;
-    }
-    result = std::move(slot.blocks.front());
-    slot.blocks.pop_front();
-    return true;
+    results.clear();
+    results.swap(slot.blocks);
+    return !results.empty();
   }
 
   // What became of file `index`, once Take has said it has no more.
@@ -158,6 +194,9 @@ public:
 private:
   // About 2 MB of results held for each file that waits for its turn.
   static constexpr std::size_t kHeldResults = 4096;
+  // The writer is woken for this many results at once, not for each: waking
+  // a thread costs more than writing a result.
+  static constexpr std::size_t kHandedTogether = 64;
 
   struct Slot {
     std::deque<BlockResult> blocks;
@@ -165,15 +204,33 @@ private:
     bool done = false;
   };
 
+  // A file's reading takes threads of its own only where cores would
+  // otherwise be idle: when the workers are fewer than the cores, or for the
+  // run's last files, once fewer are left to start than there are workers.
+  // Before that every core has a worker, and a thread for each file would
+  // cost its start and fresh memory for nothing.
+  ReadingThreads ThreadsFor(std::size_t index) const {
+    return jobs_ >= cores_ && slots_.size() - index > jobs_ ? ReadingThreads::None : ReadingThreads::Allowed;
+  }
+
+  // Hands a result of file `index` to the writer, once the file may hold
+  // another while it waits for its turn; false once the run stops.
+  bool Hand(std::size_t index, const BlockResult& result) {
+    std::unique_lock lock(mutex_);
+    Slot& slot = slots_[index];
+    room_.wait(lock, [&] { return stop_ || index == writing_ || slot.blocks.size() < kHeldResults; });
+    slot.blocks.push_back(result);
+    if (slot.blocks.size() == kHandedTogether) {
+      arrived_.notify_all();
+    }
+    return !stop_;
+  }
+
   void Work() {
+    FileAnalyser analyser(options_, progress_);
     for (std::size_t index = next_++; index < slots_.size(); index = next_++) {
-      FileOutcome outcome = AnalyseFile(options_.files[index], options_, index, progress_, [&](const BlockResult& r) {
-        std::unique_lock lock(mutex_);
-        room_.wait(lock, [&] { return stop_ || index == writing_ || slots_[index].blocks.size() < kHeldResults; });
-        slots_[index].blocks.push_back(r);
-        arrived_.notify_all();
-        return !stop_;
-      });
+      FileOutcome outcome =
+          analyser.Analyse(index, ThreadsFor(index), [&](const BlockResult& result) { return Hand(index, result); });
       const std::lock_guard lock(mutex_);
       slots_[index].outcome = std::move(outcome);
       slots_[index].done = true;
@@ -187,9 +244,11 @@ private:
   const AnalyseOptions& options_;
   Progress& progress_;
   std::vector<Slot> slots_;
+  const unsigned jobs_;
+  const unsigned cores_;
   std::atomic<std::size_t> next_{0};
   std::mutex mutex_;
-  std::condition_variable arrived_;  // a result or the end of a file, for the writer
+  std::condition_variable arrived_;  // a handful of results or the end of a file, for the writer
   std::condition_variable room_;     // for the workers that wait for their turn
   std::size_t writing_ = 0;
   bool stop_ = false;
@@ -199,11 +258,13 @@ private:
 }  // namespace
 
 int AnalyseRecordings(const AnalyseOptions& options) {
+  KeepFreedMemory();
   Progress progress(::isatty(STDERR_FILENO) == 1 && !options.quiet, options.files.size());
   if (!options.chart.empty() || options.notes) {
     // The chart and the notes take the blocks of their one file as a whole.
     std::vector<BlockResult> blocks;
-    const FileOutcome outcome = AnalyseFile(options.files[0], options, 0, progress, [&](const BlockResult& r) {
+    FileAnalyser analyser(options, progress);
+    const FileOutcome outcome = analyser.Analyse(0, ReadingThreads::Allowed, [&](const BlockResult& r) {
       blocks.push_back(r);
       return true;
     });
@@ -249,10 +310,11 @@ int AnalyseRecordings(const AnalyseOptions& options) {
   const auto jobs = static_cast<unsigned>(std::min<std::size_t>(options.jobs != 0 ? options.jobs : cores,
                                                                 options.files.size()));
   if (jobs <= 1) {
+    FileAnalyser analyser(options, progress);
     for (std::size_t index = 0; index < options.files.size() && written; ++index) {
       const std::string& file = options.files[index];
       heading(file);
-      const FileOutcome outcome = AnalyseFile(file, options, index, progress, [&](const BlockResult& result) {
+      const FileOutcome outcome = analyser.Analyse(index, ReadingThreads::Allowed, [&](const BlockResult& result) {
         if (result.block % 64 == 0) {
           progress.Show();
         }
@@ -266,14 +328,19 @@ int AnalyseRecordings(const AnalyseOptions& options) {
       Count(outcome, summary);
     }
   } else {
-    ParallelRun run(options, progress, jobs);
+    ParallelRun run(options, progress, jobs, cores);
+    std::deque<BlockResult> results;
     for (std::size_t index = 0; index < options.files.size() && written; ++index) {
       const std::string& file = options.files[index];
       heading(file);
-      BlockResult result;
-      while (run.Take(index, result) && write(file, result)) {
-        if (result.block % 64 == 0) {
-          progress.Show();
+      while (written && run.Take(index, results)) {
+        for (const BlockResult& result : results) {
+          if (!write(file, result)) {
+            break;
+          }
+          if (result.block % 64 == 0) {
+            progress.Show();
+          }
         }
       }
       progress.Clear();

@@ -2,8 +2,9 @@
 
 namespace tonvelle {
 
-ReadAhead::ReadAhead(Recording& recording)
-    : recording_(recording), ahead_(recording.Samples() > static_cast<double>(kBlocksAhead * kBlockSize)) {
+ReadAhead::ReadAhead(Recording& recording, ReadingThreads threads)
+    : recording_(recording),
+      ahead_(threads == ReadingThreads::Allowed && recording.Samples() > static_cast<double>(kBlocksAhead * kBlockSize)) {
   if (ahead_) {
     reader_ = std::jthread([this](std::stop_token stop) { Read(stop); });
   }

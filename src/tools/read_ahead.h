@@ -4,7 +4,9 @@
 // ever, and nothing could then stop that thread. So is a recording of no more
 // blocks than may wait ahead (4 s): starting the thread, and the memory the
 // allocator sets up for it, costs more than such a file takes to read and
-// analyse, and the run would wait for that thread all the same.
+// analyse, and the run would wait for that thread all the same. So is, last,
+// a recording whose reading may take no thread of its own, where every core
+// is busy already.
 #pragma once
 
 #include "analysis/pitch_analysis.h"
@@ -20,8 +22,9 @@ namespace tonvelle {
 class ReadAhead {
 public:
   // Starts reading `recording`, which must outlive this; a short recording,
-  // or one of no known length (a pipe), is read by Next itself.
-  explicit ReadAhead(Recording& recording);
+  // one of no known length (a pipe), or one that `threads` keeps on the
+  // caller's thread, is read by Next itself.
+  ReadAhead(Recording& recording, ReadingThreads threads);
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
 

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <elf.h>
 #include <fstream>
@@ -21,6 +23,8 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
 
 #include <sndfile.h>
 
@@ -220,6 +224,48 @@ TEST_F(AnalyseTest, AnEndlessInputAfterAFileStreamsItsResults) {
   EXPECT_EQ(lines[39].rfind("-,35,", 0), 0u) << lines[39];
 }
 
+// Ctrl-C in the middle of a run of many files, while the workers analyse the
+// files after an endless input (standard input from /dev/zero) and wait for
+// its end: the run ends at once, by the signal, as any filter does.
+TEST_F(AnalyseTest, CtrlCEndsARunOfManyFilesAtOnce) {
+  std::vector<std::string> arguments = {"--raw", "--format", "csv"};
+  for (int i = 0; i < 40; ++i) {
+    arguments.push_back(directory.File("f" + std::to_string(i) + ".raw"));
+    WriteBytes(arguments.back(), std::vector<std::uint8_t>(64 * 1024, static_cast<std::uint8_t>(100 + i)));
+    if (i == 19) {
+      arguments.push_back("-");
+    }
+  }
+  const std::string out = directory.File("out.csv");
+  pid_t run = Spawn(kAnalyse, arguments, out, directory.File("err"), "/dev/zero");
+  // Once a megabyte is out, the endless input's results are being written.
+  const auto megabyteOut = [&] {
+    std::error_code missing;
+    const std::uintmax_t size = std::filesystem::file_size(out, missing);
+    return !missing && size >= (1u << 20);
+  };
+  for (int tick = 0; tick < 1000 && !megabyteOut(); ++tick) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(megabyteOut());
+  ::kill(run, SIGINT);
+  int status = 0;
+  pid_t ended = 0;
+  for (int tick = 0; tick < 1000 && ended == 0; ++tick) {
+    ended = ::waitpid(run, &status, WNOHANG);
+    if (ended == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  if (ended != run) {
+    KillAndReap(run);
+    FAIL() << "still running 10 s after Ctrl-C";
+  }
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  const std::string written = ReadFile(out);
+  EXPECT_NE(written.find("\n" + arguments[22] + ",63,"), std::string::npos) << "the files before the endless one";
+}
+
 TEST_F(AnalyseTest, JsonDocumentJsonLinesAndText) {
   // Faint noise, no further than 3 from silence: -32.6 dBFS at its peak.
   SampleBlock faintNoise = NoiseBlock(2, 4);
@@ -385,8 +431,11 @@ TEST_F(AnalyseTest, SeveralFilesKeepTheirOrderWhateverTheJobsAndAnUnreadableOneD
 // Many files side by side, one in four broken in a different way (too short to
 // be anything, a cut header, noise for a header, a FLAC that turns to noise
 // after its start): the good files' results and every file's message are the
-// same whatever the number of jobs, run after run. A descriptor closed twice,
-// or an error taken from another file's open, shows here as a difference.
+// same whatever the number of jobs, the default (one per core) included, run
+// after run. A descriptor closed twice, an error taken from another file's
+// open, or a result that a worker's analysis kept from its file before, shows
+// here as a difference; with as many jobs as cores or more, the files are read
+// in line by their workers, with fewer, on threads of their own.
 TEST_F(AnalyseTest, ManyFilesManyBrokenGiveTheSameOutputWhateverTheJobs) {
   std::vector<std::string> arguments = {"--format", "csv"};
   for (int i = 0; i < 400; ++i) {
@@ -412,13 +461,18 @@ TEST_F(AnalyseTest, ManyFilesManyBrokenGiveTheSameOutputWhateverTheJobs) {
   const ProgramRun alone = RunProgram(kAnalyse, arguments);
   ASSERT_EQ(alone.status, 1);
   ASSERT_GT(LinesOf(alone.out).size(), 1500u);
-  for (const char* jobs : {"3", "8", "16"}) {
-    arguments[1] = jobs;
+  for (const std::string jobs : {"3", "8", "16", ""}) {
+    std::vector<std::string> jobsArguments = arguments;
+    if (jobs.empty()) {
+      jobsArguments.erase(jobsArguments.begin(), jobsArguments.begin() + 2);
+    } else {
+      jobsArguments[1] = jobs;
+    }
     for (int repeat = 0; repeat < 3; ++repeat) {
-      const ProgramRun side = RunProgram(kAnalyse, arguments);
+      const ProgramRun side = RunProgram(kAnalyse, jobsArguments);
       EXPECT_EQ(side.status, 1);
-      ASSERT_EQ(side.out, alone.out) << jobs << " jobs, run " << repeat;
-      ASSERT_EQ(side.err, alone.err) << jobs << " jobs, run " << repeat;
+      ASSERT_EQ(side.out, alone.out) << (jobs.empty() ? "the default" : jobs) << " jobs, run " << repeat;
+      ASSERT_EQ(side.err, alone.err) << (jobs.empty() ? "the default" : jobs) << " jobs, run " << repeat;
     }
   }
 }
