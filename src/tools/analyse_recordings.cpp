@@ -22,9 +22,11 @@
 #include <deque>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <malloc.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -144,7 +146,10 @@ void Count(const FileOutcome& outcome, RunSummary& summary) {
 class ParallelRun {
 public:
   ParallelRun(const AnalyseOptions& options, Progress& progress, unsigned jobs, unsigned cores)
-      : options_(options), progress_(progress), slots_(options.files.size()), jobs_(jobs), cores_(cores) {
+      : options_(options),
+        progress_(progress),
+        slots_(options.files.size()),
+        threads_(jobs >= cores ? ReadingThreads::None : ReadingThreads::Allowed) {
     for (unsigned j = 0; j < jobs; ++j) {
       workers_.emplace_back([this] { Work(); });
     }
@@ -163,9 +168,8 @@ public:
   ParallelRun& operator=(const ParallelRun&) = delete;
 
   // The results of file `index` that have come, in place of those in
-  // `results`; the file becomes the one being written. It waits, showing the
-  // progress, for a handful of them, for the file's end or, when a file comes
-  // slowly (a pipe), for at most 0.2 s; false once the file has no more.
+  // `results`; the file becomes the one being written. Shows the progress
+  // while it waits for them; false once the file has no more.
   bool Take(std::size_t index, std::deque<BlockResult>& results) {
     std::unique_lock lock(mutex_);
     if (writing_ != index) {
@@ -173,12 +177,9 @@ public:
       room_.notify_all();
     }
     Slot& slot = slots_[index];
-    while (slot.blocks.size() < kHandedTogether && !slot.done) {
-      const bool late = arrived_.wait_for(lock, std::chrono::milliseconds(200)) == std::cv_status::timeout;
+    while (slot.blocks.empty() && !slot.done) {
+      arrived_.wait_for(lock, std::chrono::milliseconds(200));
       progress_.Show();
-      if (late && !slot.blocks.empty()) {
-        break;
-      }
     }
     results.clear();
     results.swap(slot.blocks);
@@ -194,8 +195,9 @@ public:
 private:
   // About 2 MB of results held for each file that waits for its turn.
   static constexpr std::size_t kHeldResults = 4096;
-  // The writer is woken for this many results at once, not for each: waking
-  // a thread costs more than writing a result.
+  // A worker hands this many results at once (8 s of sound), not each on
+  // its own: the lock they share and the writer's waking cost more than a
+  // result, and the output is buffered by about as many lines all the same.
   static constexpr std::size_t kHandedTogether = 64;
 
   struct Slot {
@@ -204,38 +206,32 @@ private:
     bool done = false;
   };
 
-  // A file's reading takes threads of its own only where cores would
-  // otherwise be idle: when the workers are fewer than the cores, or for the
-  // run's last files, once fewer are left to start than there are workers.
-  // Before that every core has a worker, and a thread for each file would
-  // cost its start and fresh memory for nothing.
-  ReadingThreads ThreadsFor(std::size_t index) const {
-    return jobs_ >= cores_ && slots_.size() - index > jobs_ ? ReadingThreads::None : ReadingThreads::Allowed;
-  }
-
-  // Hands a result of file `index` to the writer, once the file may hold
-  // another while it waits for its turn; false once the run stops.
-  bool Hand(std::size_t index, const BlockResult& result) {
+  // Hands the `results` of file `index` to the writer, once the file may hold
+  // them while it waits for its turn, and empties them; at the file's end,
+  // with its `outcome`. False once the run stops.
+  bool Hand(std::size_t index, std::vector<BlockResult>& results, std::optional<FileOutcome> outcome = {}) {
     std::unique_lock lock(mutex_);
     Slot& slot = slots_[index];
     room_.wait(lock, [&] { return stop_ || index == writing_ || slot.blocks.size() < kHeldResults; });
-    slot.blocks.push_back(result);
-    if (slot.blocks.size() == kHandedTogether) {
-      arrived_.notify_all();
+    std::move(results.begin(), results.end(), std::back_inserter(slot.blocks));
+    results.clear();
+    if (outcome) {
+      slot.outcome = std::move(*outcome);
+      slot.done = true;
     }
+    arrived_.notify_all();
     return !stop_;
   }
 
   void Work() {
     FileAnalyser analyser(options_, progress_);
+    std::vector<BlockResult> results;  // kept from file to file, as the analysis is
     for (std::size_t index = next_++; index < slots_.size(); index = next_++) {
-      FileOutcome outcome =
-          analyser.Analyse(index, ThreadsFor(index), [&](const BlockResult& result) { return Hand(index, result); });
-      const std::lock_guard lock(mutex_);
-      slots_[index].outcome = std::move(outcome);
-      slots_[index].done = true;
-      arrived_.notify_all();
-      if (stop_) {
+      FileOutcome outcome = analyser.Analyse(index, threads_, [&](const BlockResult& result) {
+        results.push_back(result);
+        return results.size() < kHandedTogether || Hand(index, results);
+      });
+      if (!Hand(index, results, std::move(outcome))) {
         return;
       }
     }
@@ -244,11 +240,14 @@ private:
   const AnalyseOptions& options_;
   Progress& progress_;
   std::vector<Slot> slots_;
-  const unsigned jobs_;
-  const unsigned cores_;
+  // A file's reading takes threads of its own only where cores would
+  // otherwise be idle, with fewer workers than cores. Where every core has a
+  // worker, a thread for each file costs its start and fresh memory for
+  // nothing: the other workers' files keep the cores busy.
+  const ReadingThreads threads_;
   std::atomic<std::size_t> next_{0};
   std::mutex mutex_;
-  std::condition_variable arrived_;  // a handful of results or the end of a file, for the writer
+  std::condition_variable arrived_;  // results or the end of a file, for the writer
   std::condition_variable room_;     // for the workers that wait for their turn
   std::size_t writing_ = 0;
   bool stop_ = false;
