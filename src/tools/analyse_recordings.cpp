@@ -208,11 +208,12 @@ private:
 
   // Hands the `results` of file `index` to the writer, once the file may hold
   // them while it waits for its turn, and empties them; at the file's end,
-  // with its `outcome`. False once the run stops.
+  // with its `outcome`, at once: the last few results may go past the bound,
+  // and the worker goes on to the next file.
   bool Hand(std::size_t index, std::vector<BlockResult>& results, std::optional<FileOutcome> outcome = {}) {
     std::unique_lock lock(mutex_);
     Slot& slot = slots_[index];
-    room_.wait(lock, [&] { return stop_ || index == writing_ || slot.blocks.size() < kHeldResults; });
+    room_.wait(lock, [&] { return stop_ || outcome || index == writing_ || slot.blocks.size() < kHeldResults; });
     std::move(results.begin(), results.end(), std::back_inserter(slot.blocks));
     results.clear();
     if (outcome) {
