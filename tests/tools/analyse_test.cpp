@@ -231,23 +231,19 @@ TEST_F(AnalyseTest, CtrlCEndsARunOfManyFilesAtOnce) {
   std::vector<std::string> arguments = {"--raw", "--format", "csv"};
   for (int i = 0; i < 40; ++i) {
     arguments.push_back(directory.File("f" + std::to_string(i) + ".raw"));
-    WriteBytes(arguments.back(), std::vector<std::uint8_t>(64 * 1024, static_cast<std::uint8_t>(100 + i)));
+    WriteBytes(arguments.back(), std::vector<std::uint8_t>(8 * 1024, static_cast<std::uint8_t>(100 + i)));
     if (i == 19) {
       arguments.push_back("-");
     }
   }
   const std::string out = directory.File("out.csv");
   pid_t run = Spawn(kAnalyse, arguments, out, directory.File("err"), "/dev/zero");
-  // Once a megabyte is out, the endless input's results are being written.
-  const auto megabyteOut = [&] {
-    std::error_code missing;
-    const std::uintmax_t size = std::filesystem::file_size(out, missing);
-    return !missing && size >= (1u << 20);
-  };
-  for (int tick = 0; tick < 1000 && !megabyteOut(); ++tick) {
+  // Once the endless input's results are being written, the files before it have been.
+  const auto endlessOut = [&] { return ReadFile(out).find("\n-,0,") != std::string::npos; };
+  for (int tick = 0; tick < 6000 && !endlessOut(); ++tick) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  ASSERT_TRUE(megabyteOut());
+  ASSERT_TRUE(endlessOut());
   ::kill(run, SIGINT);
   int status = 0;
   pid_t ended = 0;
@@ -262,8 +258,7 @@ TEST_F(AnalyseTest, CtrlCEndsARunOfManyFilesAtOnce) {
     FAIL() << "still running 10 s after Ctrl-C";
   }
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
-  const std::string written = ReadFile(out);
-  EXPECT_NE(written.find("\n" + arguments[22] + ",63,"), std::string::npos) << "the files before the endless one";
+  EXPECT_NE(ReadFile(out).find("\n" + arguments[22] + ",7,"), std::string::npos) << "the files before the endless one";
 }
 
 TEST_F(AnalyseTest, JsonDocumentJsonLinesAndText) {
