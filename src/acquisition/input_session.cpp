@@ -50,10 +50,15 @@ InputReport InputSession::Report() const {
     case InputState::Kind::Listening:
       return {replaying ? InputStatus::Replaying : InputStatus::Listening, ""};
     case InputState::Kind::Outage:
-      if (replaying) {
-        return {InputStatus::RecordingUnplayable, input.reason};
+      switch (input.failure.kind) {
+        case SoundFailure::Kind::Unplayable:
+          return {InputStatus::RecordingUnplayable, input.failure.detail};
+        case SoundFailure::Kind::NoSuchSource:
+          return {InputStatus::SourceMissing, ""};
+        case SoundFailure::Kind::NoServer:
+        case SoundFailure::Kind::Interrupted:  // only while stopping, never reported
+          return {InputStatus::NoServer, ""};
       }
-      return {input.reason == kNoSuchSource ? InputStatus::SourceMissing : InputStatus::NoServer, ""};
   }
   return {};
 }

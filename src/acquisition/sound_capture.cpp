@@ -50,9 +50,9 @@ InputState SoundCapture::State() const {
   return state_;
 }
 
-void SoundCapture::Enter(InputState::Kind kind, const std::string& reason) {
+void SoundCapture::Enter(InputState::Kind kind, const SoundFailure& failure) {
   const std::lock_guard lock(stateMutex_);
-  state_ = {kind, source_ != nullptr ? source_->Name() : "", reason};
+  state_ = {kind, source_ != nullptr ? source_->Name() : "", failure};
 }
 
 void SoundCapture::Switch(std::unique_ptr<SoundSource> source) {
@@ -78,11 +78,11 @@ void SoundCapture::Record(const std::stop_token& stop) {
   const std::string name = "sound input " + MessageQuoted(source_->Name());
   Enter(InputState::Kind::Waiting);
   while (!stop.stop_requested()) {
-    std::string reason;
+    SoundFailure failure;
     if (!connected) {
-      connected = source_->Connect(reason);
+      connected = source_->Connect(failure);
     }
-    if (connected && source_->Capture(block.data(), block.size(), reason)) {
+    if (connected && source_->Capture(block.data(), block.size(), failure)) {
       if (outage) {
         report_(name + ": back");
         outage = false;
@@ -103,9 +103,9 @@ void SoundCapture::Record(const std::stop_token& stop) {
       break;
     }
     listening = false;
-    Enter(InputState::Kind::Outage, reason);
+    Enter(InputState::Kind::Outage, failure);
     if (!outage) {
-      report_(name + (everCaptured ? ": lost (" : ": cannot be opened (") + reason + "); trying again every " +
+      report_(name + (everCaptured ? ": lost (" : ": cannot be opened (") + failure.detail + "); trying again every " +
               Spoken(retryInterval_));
       outage = true;
     }

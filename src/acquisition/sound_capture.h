@@ -29,11 +29,11 @@ struct InputState {
     Stopped,    // not running, or without a source
     Waiting,    // connecting, no sound yet
     Listening,  // sound has come since the last failure
-    Outage,     // the last attempt failed, for `reason`; the next one comes after the pause
+    Outage,     // the last attempt failed, as `failure` says; the next one comes after the pause
   };
   Kind kind = Kind::Stopped;
   std::string source;  // the source's name
-  std::string reason;
+  SoundFailure failure;
 };
 
 class SoundCapture {
@@ -60,7 +60,7 @@ private:
   void Record(const std::stop_token& stop);
   // Sleeps for the retry interval; false when the capture is stopping.
   bool PauseBeforeRetry(const std::stop_token& stop);
-  void Enter(InputState::Kind kind, const std::string& reason = {});
+  void Enter(InputState::Kind kind, const SoundFailure& failure = {});
 
   SampleHandOver& handOver_;
   const std::chrono::milliseconds retryInterval_;

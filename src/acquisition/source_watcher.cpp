@@ -3,7 +3,6 @@
 #include "acquisition/source_watcher.h"
 
 #include <condition_variable>
-#include <stdexcept>
 
 namespace tonvelle {
 
@@ -27,9 +26,8 @@ void SourceWatcher::Watch(const std::stop_token& stop) {
   std::condition_variable_any never;
   while (!stop.stop_requested()) {
     std::vector<PulseSourceInfo> listed;
-    try {
-      listed = list_.List();
-    } catch (const std::runtime_error&) {
+    SoundFailure failure;
+    if (!list_.List(listed, failure)) {
       listed.clear();
     }
     bool different = false;

@@ -8,8 +8,10 @@
 
 namespace tonvelle {
 
-PulseClient::PulseClient()
-    : loop_(pa_mainloop_new()), interruptEvent_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+PulseClient::PulseClient(std::chrono::milliseconds answerTimeout)
+    : answerTimeout_(answerTimeout),
+      loop_(pa_mainloop_new()),
+      interruptEvent_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   if (loop_ != nullptr) {
     pa_mainloop_set_poll_func(loop_, &PulseClient::Poll, this);
   }
@@ -22,11 +24,11 @@ PulseClient::~PulseClient() {
   }
 }
 
-PulseClient::Deadline::Deadline(PulseClient& client) : client_(client) {
+PulseClient::Deadline::Deadline(PulseClient& client, std::chrono::milliseconds duration) : client_(client) {
   client_.answerOverdue_ = false;
   pa_mainloop_api* api = pa_mainloop_get_api(client_.loop_);
   timeval when{};
-  pa_timeval_add(pa_gettimeofday(&when), static_cast<pa_usec_t>(kAnswerSeconds) * PA_USEC_PER_SEC);
+  pa_timeval_add(pa_gettimeofday(&when), static_cast<pa_usec_t>(duration.count()) * PA_USEC_PER_MSEC);
   timer_ = api->time_new(
       api, &when,
       [](pa_mainloop_api*, pa_time_event*, const timeval*, void* data) {
@@ -42,22 +44,30 @@ PulseClient::Deadline::~Deadline() {
   client_.answerOverdue_ = false;
 }
 
-bool PulseClient::Connect(std::string& reason) {
+// Each context holds a socket and a pool of shared memory: one that is not
+// released costs the process descriptors and address space for good.
+bool PulseClient::Connect(SoundFailure& failure) {
+  Disconnect();
   if (loop_ == nullptr || !interruptEvent_.IsOpen()) {
-    reason = "cannot start the sound client's loop";
+    failure = {SoundFailure::Kind::NoServer, "cannot start the sound client's loop"};
     return false;
   }
   context_ = pa_context_new(pa_mainloop_get_api(loop_), "Tonvelle");
   if (context_ == nullptr) {
-    reason = "cannot create a sound client";
+    failure = {SoundFailure::Kind::NoServer, "cannot create a sound client"};
     return false;
   }
   // Never start a sound server of our own: the desktop's is the one to use.
-  if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-    reason = pa_strerror(pa_context_errno(context_));
-    return false;
+  bool connected = pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+  if (!connected) {
+    failure = {SoundFailure::Kind::NoServer, pa_strerror(pa_context_errno(context_))};
+  } else {
+    connected = WaitForAnswer([this] { return pa_context_get_state(context_) == PA_CONTEXT_READY; }, failure);
   }
-  return WaitForAnswer([this] { return pa_context_get_state(context_) == PA_CONTEXT_READY; }, reason);
+  if (!connected) {
+    Disconnect();
+  }
+  return connected;
 }
 
 void PulseClient::Disconnect() {
@@ -69,17 +79,31 @@ void PulseClient::Disconnect() {
   }
 }
 
-bool PulseClient::Complete(pa_operation* operation, const bool& done, std::string& reason) {
+bool PulseClient::Complete(pa_operation* operation, const bool& done, SoundFailure& failure) {
+  return Complete(operation, done, failure, answerTimeout_);
+}
+
+bool PulseClient::Complete(pa_operation* operation, const bool& done, SoundFailure& failure,
+                           std::chrono::milliseconds within) {
   if (operation == nullptr) {
-    reason = pa_strerror(pa_context_errno(context_));
+    failure = {SoundFailure::Kind::NoServer, pa_strerror(pa_context_errno(context_))};
     return false;
   }
-  const bool completed = WaitForAnswer([&done] { return done; }, reason);
+  const Deadline deadline(*this, within);
+  const bool completed = WaitUntil([&done] { return done; }, failure);
   if (!completed) {
     pa_operation_cancel(operation);
   }
   pa_operation_unref(operation);
   return completed;
+}
+
+// The server's own description is the smallest question it answers.
+bool PulseClient::Answers(std::chrono::milliseconds within, SoundFailure& failure) {
+  bool answered = false;
+  pa_operation* question = pa_context_get_server_info(
+      context_, [](pa_context*, const pa_server_info*, void* data) { *static_cast<bool*>(data) = true; }, &answered);
+  return Complete(question, answered, failure, within);
 }
 
 void PulseClient::TakeWhatHasCome() {
@@ -100,9 +124,9 @@ void PulseClient::Resume() {
   heldUntil_ = {};
 }
 
-bool PulseClient::RunOnce(std::string& reason) {
+bool PulseClient::RunOnce(SoundFailure& failure) {
   if (pa_mainloop_iterate(loop_, 1, nullptr) < 0) {
-    reason = "the sound client's loop failed";
+    failure = {SoundFailure::Kind::NoServer, "the sound client's loop failed"};
     return false;
   }
   return true;
@@ -142,20 +166,21 @@ int PulseClient::Poll(pollfd* descriptors, unsigned long count, int timeoutMs) {
   return ready - (polled_.back().revents != 0 ? 1 : 0);
 }
 
-bool PulseClient::Failed(pa_stream* stream, std::string& reason) const {
+bool PulseClient::Failed(pa_stream* stream, SoundFailure& failure) const {
   if (interrupted_) {
-    reason = "interrupted";
+    failure = {SoundFailure::Kind::Interrupted, "interrupted"};
     return true;
   }
   if (answerOverdue_) {
-    reason = "the sound server does not answer";
+    failure = {SoundFailure::Kind::NoServer, "the sound server does not answer"};
     return true;
   }
   const pa_context_state_t context = pa_context_get_state(context_);
   const bool streamFailed = stream != nullptr && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream));
   if (!PA_CONTEXT_IS_GOOD(context) || streamFailed) {
     const int error = pa_context_errno(context_);
-    reason = error != PA_OK ? pa_strerror(error) : "the sound server closed the connection";
+    failure = {SoundFailure::Kind::NoServer,
+               error != PA_OK ? pa_strerror(error) : "the sound server closed the connection"};
     return true;
   }
   return false;

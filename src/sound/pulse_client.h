@@ -6,56 +6,84 @@
 #pragma once
 
 #include "base/file_descriptor.h"
+#include "sound/sound_source.h"
 
 #include <poll.h>
 #include <pulse/pulseaudio.h>
 
 #include <atomic>
 #include <chrono>
-#include <string>
 #include <vector>
 
 namespace tonvelle {
 
 class PulseClient {
 public:
-  PulseClient();
+  // A server that has stopped (SIGSTOP, a hung machine) keeps the connection
+  // open and never answers: what a running server answers at once is waited
+  // for `answerTimeout` at most.
+  explicit PulseClient(std::chrono::milliseconds answerTimeout);
   ~PulseClient();
   PulseClient(const PulseClient&) = delete;
   PulseClient& operator=(const PulseClient&) = delete;
 
-  // Connects to the server and waits until it is ready.
-  bool Connect(std::string& reason);
+  // Connects to the server and waits until it is ready. A connection made
+  // before is released first; a connection that fails is released at once.
+  bool Connect(SoundFailure& failure);
   void Disconnect();
   pa_context* Context() const { return context_; }
 
-  // Runs the loop until `done()` holds; false, with the reason, if the server
+  // Runs the loop until `done()` holds; false, with the failure, if the server
   // or `stream` (when given) fails first, or the wait is interrupted.
   template <typename Done>
-  bool WaitUntil(Done done, std::string& reason, pa_stream* stream = nullptr) {
-    while (!Failed(stream, reason)) {
+  bool WaitUntil(Done done, SoundFailure& failure, pa_stream* stream = nullptr) {
+    while (!Failed(stream, failure)) {
       if (done()) {
         return true;
       }
-      if (!RunOnce(reason)) {
+      if (!RunOnce(failure)) {
         return false;
       }
     }
     return false;
   }
 
-  // As WaitUntil, for what the server answers at once when it runs: a server
-  // that has stopped (SIGSTOP, a hung machine) keeps the connection open and
-  // never answers, so the wait also ends after kAnswerSeconds.
+  // As WaitUntil, for what the server answers at once when it runs: the wait
+  // also ends, as a server that does not answer, after the answer timeout.
   template <typename Done>
-  bool WaitForAnswer(Done done, std::string& reason, pa_stream* stream = nullptr) {
-    const Deadline deadline(*this);
-    return WaitUntil(done, reason, stream);
+  bool WaitForAnswer(Done done, SoundFailure& failure, pa_stream* stream = nullptr) {
+    const Deadline deadline(*this, answerTimeout_);
+    return WaitUntil(done, failure, stream);
   }
 
-  // Waits for an operation that sets `done` from its callback; the operation is
-  // cancelled if the wait ends first, so that its callback never runs late.
-  bool Complete(pa_operation* operation, const bool& done, std::string& reason);
+  // As WaitUntil, for sound, which may pause for as long as it likes (a source
+  // suspended) while the server must go on answering: after half the answer
+  // timeout without `done()` the server is asked for a sign of life, and the
+  // wait fails as WaitForAnswer does once neither has come within the whole
+  // answer timeout.
+  template <typename Done>
+  bool WaitForSound(Done done, SoundFailure& failure, pa_stream* stream) {
+    const std::chrono::milliseconds quietFor = answerTimeout_ / 2;
+    while (true) {
+      {
+        const Deadline quiet(*this, quietFor);
+        if (WaitUntil(done, failure, stream)) {
+          return true;
+        }
+        if (!quiet.Passed()) {
+          return false;
+        }
+      }
+      if (!Answers(answerTimeout_ - quietFor, failure)) {
+        return false;
+      }
+    }
+  }
+
+  // Waits for an operation that sets `done` from its callback, at most the
+  // answer timeout; the operation is cancelled if the wait ends first, so that
+  // its callback never runs late.
+  bool Complete(pa_operation* operation, const bool& done, SoundFailure& failure);
 
   // Takes in whatever the server has sent so far, without waiting.
   void TakeWhatHasCome();
@@ -71,30 +99,35 @@ public:
   // Lets waits run again after an Interrupt; called while no wait runs.
   void Resume();
 
-  static constexpr int kAnswerSeconds = 5;
-
 private:
-  // A timer on the loop that ends the waits of its scope once kAnswerSeconds have passed.
+  // A timer on the loop that ends the waits of its scope once `duration` has
+  // passed, as a server that does not answer.
   class Deadline {
   public:
-    explicit Deadline(PulseClient& client);
+    Deadline(PulseClient& client, std::chrono::milliseconds duration);
     ~Deadline();
     Deadline(const Deadline&) = delete;
     Deadline& operator=(const Deadline&) = delete;
+
+    bool Passed() const { return client_.answerOverdue_; }
 
   private:
     PulseClient& client_;
     pa_time_event* timer_ = nullptr;
   };
 
-  bool Failed(pa_stream* stream, std::string& reason) const;
+  // Whether the server answers a question within `within`.
+  bool Answers(std::chrono::milliseconds within, SoundFailure& failure);
+  bool Complete(pa_operation* operation, const bool& done, SoundFailure& failure, std::chrono::milliseconds within);
+  bool Failed(pa_stream* stream, SoundFailure& failure) const;
   // One turn of the loop: waits for the server, a timer or an Interrupt, and
   // runs what is due.
-  bool RunOnce(std::string& reason);
+  bool RunOnce(SoundFailure& failure);
   // The loop's poll, which also listens for Interrupt and keeps HoldUntil.
   static int Poll(pollfd* descriptors, unsigned long count, int timeoutMs, void* client);
   int Poll(pollfd* descriptors, unsigned long count, int timeoutMs);
 
+  const std::chrono::milliseconds answerTimeout_;
   pa_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
   // Written by Interrupt, readable while interrupted, so that a poll never misses it.

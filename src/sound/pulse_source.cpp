@@ -8,18 +8,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <stdexcept>
 
 namespace tonvelle {
 
-PulseSource::PulseSource(std::string sourceName)
-    : sourceName_(std::move(sourceName)), client_(std::make_unique<PulseClient>()) {}
+PulseSource::PulseSource(std::string sourceName, std::chrono::milliseconds answerTimeout)
+    : sourceName_(std::move(sourceName)), client_(std::make_unique<PulseClient>(answerTimeout)) {}
 
 PulseSource::~PulseSource() { Disconnect(); }
 
-bool PulseSource::Connect(std::string& reason) {
+// Whatever fails, the stream and the connection made so far are released.
+bool PulseSource::Connect(SoundFailure& failure) {
   const bool connected =
-      client_->Connect(reason) && (sourceName_.empty() || SourceExists(reason)) && ConnectStream(reason);
+      client_->Connect(failure) && (sourceName_.empty() || SourceExists(failure)) && ConnectStream(failure);
   if (!connected) {
     Disconnect();
   }
@@ -28,7 +28,7 @@ bool PulseSource::Connect(std::string& reason) {
 
 // A stream on a source that does not exist would be moved by some servers to
 // the default source without a word: the name is looked up first.
-bool PulseSource::SourceExists(std::string& reason) {
+bool PulseSource::SourceExists(SoundFailure& failure) {
   struct Lookup {
     bool found = false;
     bool done = false;
@@ -41,20 +41,20 @@ bool PulseSource::SourceExists(std::string& reason) {
         answer.done = last != 0;
       },
       &lookup);
-  if (!client_->Complete(operation, lookup.done, reason)) {
+  if (!client_->Complete(operation, lookup.done, failure)) {
     return false;
   }
   if (!lookup.found) {
-    reason = kNoSuchSource;
+    failure = {SoundFailure::Kind::NoSuchSource, "no such sound source"};
   }
   return lookup.found;
 }
 
-bool PulseSource::ConnectStream(std::string& reason) {
+bool PulseSource::ConnectStream(SoundFailure& failure) {
   const pa_sample_spec format{PA_SAMPLE_U8, kSampleRate, 1};  // the tuner's input: SampleBlock's samples
   stream_ = pa_stream_new(client_->Context(), "Tuner input", &format, nullptr);
   if (stream_ == nullptr) {
-    reason = pa_strerror(pa_context_errno(client_->Context()));
+    failure = {SoundFailure::Kind::NoServer, pa_strerror(pa_context_errno(client_->Context()))};
     return false;
   }
   // Fragments of a quarter of a block: the server hands the sound on every
@@ -71,13 +71,16 @@ bool PulseSource::ConnectStream(std::string& reason) {
   const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY |
                                                     (sourceName_.empty() ? 0 : PA_STREAM_DONT_MOVE));
   if (pa_stream_connect_record(stream_, sourceName_.empty() ? nullptr : sourceName_.c_str(), &buffering, flags) < 0) {
-    reason = pa_strerror(pa_context_errno(client_->Context()));
+    failure = {SoundFailure::Kind::NoServer, pa_strerror(pa_context_errno(client_->Context()))};
     return false;
   }
-  return client_->WaitForAnswer([this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; }, reason, stream_);
+  return client_->WaitForAnswer([this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; }, failure, stream_);
 }
 
-bool PulseSource::Capture(std::uint8_t* samples, std::size_t count, std::string& reason) {
+// A server that stops answering while the sound flows (stopped, or hung) keeps
+// the stream open and sends nothing more: the wait for sound counts it as
+// unreachable once it has answered nothing for the answer timeout.
+bool PulseSource::Capture(std::uint8_t* samples, std::size_t count, SoundFailure& failure) {
   std::size_t filled = std::min(count, leftOver_.size());
   std::copy_n(leftOver_.begin(), filled, samples);
   leftOver_.erase(leftOver_.begin(), leftOver_.begin() + static_cast<std::ptrdiff_t>(filled));
@@ -87,12 +90,12 @@ bool PulseSource::Capture(std::uint8_t* samples, std::size_t count, std::string&
   while (filled < count) {
     const void* data = nullptr;
     std::size_t length = 0;
-    if (!client_->WaitUntil(
-            [&] { return pa_stream_peek(stream_, &data, &length) < 0 || length > 0; }, reason, stream_)) {
+    if (!client_->WaitForSound(
+            [&] { return pa_stream_peek(stream_, &data, &length) < 0 || length > 0; }, failure, stream_)) {
       return false;
     }
     if (length == 0) {
-      reason = pa_strerror(pa_context_errno(client_->Context()));
+      failure = {SoundFailure::Kind::NoServer, pa_strerror(pa_context_errno(client_->Context()))};
       return false;
     }
     // A hole in the stream (data lost by the server) is heard as silence.
@@ -144,19 +147,23 @@ void PulseSource::Resume() { client_->Resume(); }
 
 std::string PulseSource::Name() const { return sourceName_.empty() ? "default" : sourceName_; }
 
-PulseSourceList::PulseSourceList() : client_(std::make_unique<PulseClient>()) {}
+PulseSourceList::PulseSourceList(std::chrono::milliseconds answerTimeout)
+    : client_(std::make_unique<PulseClient>(answerTimeout)) {}
 
 PulseSourceList::~PulseSourceList() = default;
 
 void PulseSourceList::Interrupt() { client_->Interrupt(); }
 
-std::vector<PulseSourceInfo> PulseSourceList::List() {
-  PulseClient& client = *client_;
-  std::string reason;
-  if (!client.Connect(reason)) {
-    throw std::runtime_error(reason);
-  }
+// The source watcher lists once a second for as long as the preferences are
+// open, through outages too: whatever fails, the connection goes.
+bool PulseSourceList::List(std::vector<PulseSourceInfo>& sources, SoundFailure& failure) {
+  const bool listed = client_->Connect(failure) && Ask(sources, failure);
+  client_->Disconnect();
+  return listed;
+}
 
+bool PulseSourceList::Ask(std::vector<PulseSourceInfo>& sources, SoundFailure& failure) {
+  PulseClient& client = *client_;
   struct Listing {
     std::string defaultName;
     bool haveDefault = false;
@@ -173,10 +180,10 @@ std::vector<PulseSourceInfo> PulseSourceList::List() {
         found.haveDefault = true;
       },
       &listing);
-  if (!client.Complete(server, listing.haveDefault, reason)) {
-    throw std::runtime_error(reason);
+  if (!client.Complete(server, listing.haveDefault, failure)) {
+    return false;
   }
-  pa_operation* sources = pa_context_get_source_info_list(
+  pa_operation* sourceList = pa_context_get_source_info_list(
       client.Context(),
       [](pa_context*, const pa_source_info* info, int last, void* data) {
         auto& found = *static_cast<Listing*>(data);
@@ -187,11 +194,11 @@ std::vector<PulseSourceInfo> PulseSourceList::List() {
         found.complete = last != 0;
       },
       &listing);
-  if (!client.Complete(sources, listing.complete, reason)) {
-    throw std::runtime_error(reason);
+  if (!client.Complete(sourceList, listing.complete, failure)) {
+    return false;
   }
-  client.Disconnect();
-  return listing.sources;
+  sources = std::move(listing.sources);
+  return true;
 }
 
 }  // namespace tonvelle

@@ -20,11 +20,11 @@ void ReplaySource::CheckPlayable(const std::string& path) {
   }
 }
 
-bool ReplaySource::Connect(std::string& reason) {
+bool ReplaySource::Connect(SoundFailure& failure) {
   try {
     recording_ = Recording::Open(path_, false, LinkedCodecs());
   } catch (const RecordingError& error) {
-    reason = error.what();
+    failure = {SoundFailure::Kind::Unplayable, error.what()};
     return false;
   }
   sinceStart_ = 0;
@@ -32,7 +32,7 @@ bool ReplaySource::Connect(std::string& reason) {
   return true;
 }
 
-bool ReplaySource::ReadLooping(std::uint8_t* samples, std::size_t count, std::string& reason) {
+bool ReplaySource::ReadLooping(std::uint8_t* samples, std::size_t count, SoundFailure& failure) {
   std::size_t filled = 0;
   while (filled < count) {
     const std::size_t got = recording_->Read(samples + filled, count - filled);
@@ -42,7 +42,7 @@ bool ReplaySource::ReadLooping(std::uint8_t* samples, std::size_t count, std::st
       continue;
     }
     if (sinceStart_ < kBlockSize) {
-      reason = ShorterThanOneBlock(recording_->Name(), sinceStart_);
+      failure = {SoundFailure::Kind::Unplayable, ShorterThanOneBlock(recording_->Name(), sinceStart_)};
       return false;
     }
     recording_ = Recording::Open(path_, false, LinkedCodecs());
@@ -51,20 +51,20 @@ bool ReplaySource::ReadLooping(std::uint8_t* samples, std::size_t count, std::st
   return true;
 }
 
-bool ReplaySource::Capture(std::uint8_t* samples, std::size_t count, std::string& reason) {
+bool ReplaySource::Capture(std::uint8_t* samples, std::size_t count, SoundFailure& failure) {
   try {
-    if (!ReadLooping(samples, count, reason)) {
+    if (!ReadLooping(samples, count, failure)) {
       return false;
     }
   } catch (const RecordingError& error) {
-    reason = error.what();
+    failure = {SoundFailure::Kind::Unplayable, error.what()};
     return false;
   }
   // The samples are handed over when a real input would have recorded them.
   due_ += std::chrono::microseconds(1'000'000LL * static_cast<long long>(count) / kSampleRate);
   std::unique_lock lock(mutex_);
   if (interrupted_.wait_until(lock, due_, [this] { return interrupt_; })) {
-    reason = "interrupted";
+    failure = {SoundFailure::Kind::Interrupted, "interrupted"};
     return false;
   }
   return true;

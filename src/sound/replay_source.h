@@ -20,8 +20,8 @@ public:
   // be opened, or holds less than one block (it would be started over for ever).
   static void CheckPlayable(const std::string& path);
 
-  bool Connect(std::string& reason) override;
-  bool Capture(std::uint8_t* samples, std::size_t count, std::string& reason) override;
+  bool Connect(SoundFailure& failure) override;
+  bool Capture(std::uint8_t* samples, std::size_t count, SoundFailure& failure) override;
   void Disconnect() override;
   void Interrupt() override;
   void Resume() override;
@@ -31,7 +31,7 @@ private:
   // Fills `count` samples, starting the recording over at its end; false if,
   // from one start to its end, it held less than one block (a file truncated
   // while it is replayed), which the capture then tries again in a while.
-  bool ReadLooping(std::uint8_t* samples, std::size_t count, std::string& reason);
+  bool ReadLooping(std::uint8_t* samples, std::size_t count, SoundFailure& failure);
 
   std::string path_;
   std::unique_ptr<Recording> recording_;

@@ -8,7 +8,6 @@
 #include "tools/result_output.h"
 #include "tools/stop_watcher.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -19,15 +18,24 @@ namespace tonvelle {
 
 namespace {
 
-// For a named source: whether the server lacks it. A server that cannot be
-// asked is no answer: the engine says so and keeps trying.
-bool ServerLacks(PulseSourceList& sources, const std::string& name) {
-  try {
-    const auto listed = sources.List();
-    return std::none_of(listed.begin(), listed.end(), [&](const PulseSourceInfo& s) { return s.name == name; });
-  } catch (const std::runtime_error&) {
+// For a named source: whether the server lacks it, looked up as the engine
+// looks it up. A server that cannot be asked is no answer: the engine says so
+// and keeps trying.
+bool ServerLacks(PulseSource& source) {
+  SoundFailure failure;
+  if (source.Connect(failure)) {
+    source.Disconnect();
     return false;
   }
+  switch (failure.kind) {
+    case SoundFailure::Kind::NoSuchSource:
+      return true;
+    case SoundFailure::Kind::NoServer:
+    case SoundFailure::Kind::Unplayable:
+    case SoundFailure::Kind::Interrupted:
+      return false;
+  }
+  return false;
 }
 
 }  // namespace
@@ -88,17 +96,17 @@ int AnalyseLive(const AnalyseOptions& options, int stopDescriptor) {
                      {.tuner = {.windowFunction = options.window, .a4 = options.a4, .pitchMode = options.pitch},
                       .smoothing = static_cast<int>(options.smooth)});
   // Only a named source is looked up; the default one needs no second connection.
-  std::optional<PulseSourceList> sources;
+  std::optional<PulseSource> lookedUp;
   if (!options.device.empty()) {
-    sources.emplace();
+    lookedUp.emplace(options.device);
   }
   const StopWatcher stopWatcher(stopDescriptor, [&] {
-    if (sources) {
-      sources->Interrupt();
+    if (lookedUp) {
+      lookedUp->Interrupt();
     }
     input.Close();
   });
-  if (sources && ServerLacks(*sources, options.device)) {
+  if (lookedUp && ServerLacks(*lookedUp)) {
     std::cerr << "tonvelle-analyse: no sound source named " << MessageQuoted(options.device)
               << " (tonvelle-analyse --list-devices lists them)\n";
     return 1;
@@ -128,15 +136,16 @@ int ListDevices(int stopDescriptor) {
   ResultOutput output;
   PulseSourceList sources;
   const StopWatcher stopWatcher(stopDescriptor, [&] { sources.Interrupt(); });
-  try {
-    for (const PulseSourceInfo& source : sources.List()) {
-      if (!output.Write(source.name + "\t" + source.description + (source.isDefault ? "\t(default)" : ""))) {
-        return 1;
-      }
-    }
-  } catch (const std::exception& error) {
-    std::cerr << "tonvelle-analyse: sound server: " << error.what() << "\n";
+  std::vector<PulseSourceInfo> listed;
+  SoundFailure failure;
+  if (!sources.List(listed, failure)) {
+    std::cerr << "tonvelle-analyse: sound server: " << failure.detail << "\n";
     return 1;
+  }
+  for (const PulseSourceInfo& source : listed) {
+    if (!output.Write(source.name + "\t" + source.description + (source.isDefault ? "\t(default)" : ""))) {
+      return 1;
+    }
   }
   return output.Flush() ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "sound/replay_source.h"
 #include "scripted_source.h"
 #include "support/sound_files.h"
+#include "told_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -16,29 +17,6 @@ namespace tonvelle::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The lines a capture tells, as they come.
-class Told {
-public:
-  OutageReport Report() {
-    return [this](const std::string& line) {
-      const std::lock_guard lock(mutex_);
-      lines_.push_back(line);
-      changed_.notify_all();
-    };
-  }
-  // The lines once there are `count` of them, or after `limit` those there are.
-  std::vector<std::string> Lines(std::size_t count, std::chrono::milliseconds limit = 1h) {
-    std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, limit, [&] { return lines_.size() >= count; });
-    return lines_;
-  }
-
-private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<std::string> lines_;
-};
 
 class CaptureTest : public ::testing::Test {
 protected:

@@ -3,7 +3,6 @@
 #include "acquisition/input_session.h"
 #include "recordings/recording.h"
 #include "scripted_source.h"
-#include "sound/pulse_source.h"
 #include "support/sound_files.h"
 
 #include <gtest/gtest.h>
@@ -58,21 +57,31 @@ bool ReportBecomes(const InputSession& session, InputStatus status) {
   return session.Report().status == status;
 }
 
+// By the kind of failure the source gives, never by its words: a failure
+// worded as another kind is named by its own kind.
 TEST(InputSession, NamesWhatTheInputIsDoing) {
+  using Kind = SoundFailure::Kind;
   struct Case {
     const char* refusal;  // none: the source connects
+    Kind kind;
     InputStatus status;
+    const char* detail;
   };
-  for (const Case& c : {Case{nullptr, InputStatus::Listening}, Case{kNoSuchSource, InputStatus::SourceMissing},
-                        Case{"connection refused", InputStatus::NoServer}}) {
+  for (const Case& c : {Case{nullptr, Kind::NoServer, InputStatus::Listening, ""},
+                        Case{"gone", Kind::NoSuchSource, InputStatus::SourceMissing, ""},
+                        Case{"connection refused", Kind::NoServer, InputStatus::NoServer, ""},
+                        Case{"no such sound source", Kind::NoServer, InputStatus::NoServer, ""},
+                        Case{"take.wav: not a sound file", Kind::Unplayable, InputStatus::RecordingUnplayable,
+                             "take.wav: not a sound file"}}) {
     auto source = std::make_unique<ScriptedSource>();
     if (c.refusal != nullptr) {
-      source->RefuseConnections(c.refusal);
+      source->RefuseConnections(c.refusal, c.kind);
     }
     InputSession session(std::move(source), {"usb-mic", ""}, kQuick, {}, [](const std::string&) {});
     EXPECT_EQ(session.Report().status, InputStatus::Stopped);
     session.Start();
     EXPECT_TRUE(ReportBecomes(session, c.status)) << (c.refusal ? c.refusal : "connects");
+    EXPECT_EQ(session.Report().detail, c.detail);
     session.Stop();
     EXPECT_EQ(session.Report().status, InputStatus::Stopped);
   }

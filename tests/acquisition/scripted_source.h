@@ -25,12 +25,16 @@ public:
     const std::lock_guard lock(mutex_);
     sound_ = block;
   }
-  // Connections hang until interrupted, fail with `reason`, or succeed (no reason).
+  // Connections hang until interrupted, fail as `kind` with `detail`, or succeed.
   void HangConnections() { Script([&] { hang_ = true; }); }
-  void RefuseConnections(std::string reason) { Script([&] { hang_ = false, refusal_ = std::move(reason); }); }
+  void RefuseConnections(std::string detail, SoundFailure::Kind kind = SoundFailure::Kind::NoServer) {
+    Script([&] { hang_ = false, refusal_ = SoundFailure{kind, std::move(detail)}; });
+  }
   void AcceptConnections() { Script([&] { hang_ = false, refusal_.reset(); }); }
-  // The next `count` captures fail with `reason`.
-  void FailCaptures(int count, std::string reason) { Script([&] { failures_.assign(count, std::move(reason)); }); }
+  // The next `count` captures fail as `kind` with `detail`.
+  void FailCaptures(int count, std::string detail, SoundFailure::Kind kind = SoundFailure::Kind::NoServer) {
+    Script([&] { failures_.assign(count, SoundFailure{kind, std::move(detail)}); });
+  }
 
   int Connects() {
     const std::lock_guard lock(mutex_);
@@ -46,30 +50,30 @@ public:
     return connected_;
   }
 
-  bool Connect(std::string& reason) override {
+  bool Connect(SoundFailure& failure) override {
     std::unique_lock lock(mutex_);
     ++connects_;
     changed_.notify_all();
     changed_.wait(lock, [this] { return !hang_ || interrupted_; });
     if (interrupted_) {
-      reason = "interrupted";
+      failure = {SoundFailure::Kind::Interrupted, "interrupted"};
       return false;
     }
     if (refusal_) {
-      reason = *refusal_;
+      failure = *refusal_;
       return false;
     }
     connected_ = true;
     return true;
   }
-  bool Capture(std::uint8_t* samples, std::size_t count, std::string& reason) override {
+  bool Capture(std::uint8_t* samples, std::size_t count, SoundFailure& failure) override {
     std::unique_lock lock(mutex_);
     if (changed_.wait_for(lock, std::chrono::milliseconds(3), [this] { return interrupted_; })) {
-      reason = "interrupted";
+      failure = {SoundFailure::Kind::Interrupted, "interrupted"};
       return false;
     }
     if (!failures_.empty()) {
-      reason = failures_.front();
+      failure = failures_.front();
       failures_.pop_front();
       return false;
     }
@@ -99,8 +103,8 @@ private:
   std::condition_variable changed_;
   SampleBlock sound_{};
   bool hang_ = false;
-  std::optional<std::string> refusal_;
-  std::deque<std::string> failures_;
+  std::optional<SoundFailure> refusal_;
+  std::deque<SoundFailure> failures_;
   bool interrupted_ = false;
   bool connected_ = false;
   int connects_ = 0;

@@ -1,5 +1,6 @@
 // The preferences on a real, private sound server: the list follows a source
-// that appears, and choosing it moves the tuner's one stream there.
+// that appears, choosing it moves the tuner's one stream there, and the input's
+// state follows a server that stops answering.
 #include "app/fen_princ.h"
 #include "app/preferences_dialog.h"
 #include "sound/pulse_source.h"
@@ -10,10 +11,13 @@
 
 #include <QTest>
 
+#include <functional>
 #include <sstream>
 
 namespace tonvelle::test {
 namespace {
+
+using namespace std::chrono_literals;
 
 // The index of the source named `name`, from `pactl list short sources`.
 std::string SourceIndex(const std::string& name) {
@@ -87,6 +91,43 @@ TEST(LivePreferences, ChoosingASourceMovesTheStreamThereAndReleasesTheOldOne) {
   server.Kill();
   EXPECT_EQ(waitForState("Pas de serveur de son — nouvel essai toutes les 2\u00A0s"),
             "Pas de serveur de son — nouvel essai toutes les 2\u00A0s");
+  window.close();
+}
+
+// A server that stops answering while the window listens: the waveform box
+// says that no sound comes, the preferences that there is no server, and both
+// go back once the server goes on and a new connection brings the sound.
+TEST(LivePreferences, AServerThatStopsAnsweringIsToldInTheWindowAndThePreferencesUntilItGoesOn) {
+  PulseServer server;
+  ASSERT_TRUE(server.Start());
+  TFenPrinc window(std::make_unique<PulseSource>("", 1s), "https://tonvelle.example/");
+  window.show();
+  window.OpenPreferences();
+  PreferencesDialog& dialog = *window.Preferences();
+  const auto waitFor = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 1500 && !done(); ++i) {
+      QTest::qWait(10);
+    }
+  };
+  const QString listening = QString::fromUtf8("Écoute : Entrée par défaut du système");
+  const QString noServer = QString::fromUtf8("Pas de serveur de son — nouvel essai toutes les 2\u00A0s");
+  // Sound has come once the server's silence (128) is drawn, in white on the row
+  // above the reference line; a block made up while none comes (all 0) lies on
+  // the bottom row. The server is then stopped in mid-run.
+  const auto soundDrawn = [&] { return window.Courbe->Picture().pixel(0, 127) == qRgb(255, 255, 255); };
+  waitFor([&] { return dialog.InputState->text() == listening && soundDrawn(); });
+  ASSERT_EQ(dialog.InputState->text().toStdString(), listening.toStdString());
+  ASSERT_TRUE(soundDrawn());
+
+  server.Pause();
+  waitFor([&] { return dialog.InputState->text() == noServer && window.NoInputShown(); });
+  EXPECT_EQ(dialog.InputState->text().toStdString(), noServer.toStdString());
+  EXPECT_TRUE(window.NoInputShown());
+
+  server.Resume();
+  waitFor([&] { return dialog.InputState->text() == listening && !window.NoInputShown(); });
+  EXPECT_EQ(dialog.InputState->text().toStdString(), listening.toStdString());
+  EXPECT_FALSE(window.NoInputShown());
   window.close();
 }
 

@@ -30,14 +30,14 @@ TEST(ReplaySource, PlaysInOrderAtRealTimePaceLoopingAndFromTheStartAfterAnInterr
   WriteBlocksFile(path, {10, 20, 30});
   ReplaySource replay(path);
   std::array<std::uint8_t, 1024> block{};
-  std::string reason;
+  SoundFailure failure;
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
-    ASSERT_TRUE(replay.Connect(reason)) << reason;
+    ASSERT_TRUE(replay.Connect(failure)) << failure.detail;
     const auto started = std::chrono::steady_clock::now();
     std::vector<std::uint8_t> seen;
     for (int pass = 0; pass < 5; ++pass) {
-      ASSERT_TRUE(replay.Capture(block.data(), block.size(), reason)) << reason;
+      ASSERT_TRUE(replay.Capture(block.data(), block.size(), failure)) << failure.detail;
       EXPECT_TRUE(std::all_of(block.begin(), block.end(), [&](std::uint8_t s) { return s == block[0]; }));
       seen.push_back(block[0]);
     }
@@ -47,9 +47,10 @@ TEST(ReplaySource, PlaysInOrderAtRealTimePaceLoopingAndFromTheStartAfterAnInterr
     // An interrupt, from another thread, cuts the wait for the next block and
     // every one after it, until Resume.
     std::jthread([&] { replay.Interrupt(); }).join();
-    EXPECT_FALSE(replay.Capture(block.data(), block.size(), reason));
-    EXPECT_FALSE(replay.Capture(block.data(), block.size(), reason));
-    EXPECT_EQ(reason, "interrupted");
+    EXPECT_FALSE(replay.Capture(block.data(), block.size(), failure));
+    EXPECT_FALSE(replay.Capture(block.data(), block.size(), failure));
+    EXPECT_EQ(failure.kind, SoundFailure::Kind::Interrupted);
+    EXPECT_EQ(failure.detail, "interrupted");
     replay.Disconnect();
     replay.Resume();
   }

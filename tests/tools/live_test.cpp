@@ -271,6 +271,39 @@ TEST_F(LiveTest, BlocksResumeAfterTheServerWentAwayAndCameBack) {
   EXPECT_EQ(messages[1], "tonvelle-analyse: sound input 'default': back");
 }
 
+// The server stopped in the middle of a run: after the 5 s that an answer
+// may take, the loss is told; once the server goes on, a new connection
+// brings the sound back, and that is told too.
+TEST_F(LiveTest, AServerStoppedMidRunIsToldLostAndBackWhenItGoesOn) {
+  server.Play(tone);
+  const std::string out = directory.File("live.csv");
+  const std::string err = directory.File("live.err");
+  BackgroundProgram live(kAnalyse, {"--live", "--lang", "en", "--format", "csv"}, out, err);
+  const auto waitFor = [&](const std::function<bool()>& done) {
+    for (int tick = 0; tick < 400 && !done(); ++tick) {
+      std::this_thread::sleep_for(50ms);
+    }
+  };
+  waitFor([&] { return CountA4(LinesOf(ReadFile(out))) >= 3; });
+  ASSERT_GE(CountA4(LinesOf(ReadFile(out))), 3) << ReadFile(out) << ReadFile(err);
+
+  server.Pause();
+  waitFor([&] { return !ReadFile(err).empty(); });
+  EXPECT_EQ(LinesOf(ReadFile(err)), std::vector<std::string>{"tonvelle-analyse: sound input 'default': lost (the sound "
+                                                             "server does not answer); trying again every 2 s"});
+  server.Resume();
+  waitFor([&] { return LinesOf(ReadFile(err)).size() >= 2; });
+  const int before = CountA4(LinesOf(ReadFile(out)));
+  waitFor([&] { return CountA4(LinesOf(ReadFile(out))) >= before + 3; });
+  EXPECT_GE(CountA4(LinesOf(ReadFile(out))), before + 3) << ReadFile(out) << ReadFile(err);
+
+  live.Signal(SIGINT);
+  EXPECT_EQ(live.Wait(5), 0);
+  const auto messages = LinesOf(ReadFile(err));
+  ASSERT_EQ(messages.size(), 2u) << ReadFile(err);
+  EXPECT_EQ(messages[1], "tonvelle-analyse: sound input 'default': back");
+}
+
 // The engine over the server's default source, stopped and started again,
 // hears the tone again each time, with no outage told.
 TEST_F(LiveTest, TheSourceStartsAgainAfterAStop) {
