@@ -1,6 +1,6 @@
 // The preferences on a real, private sound server: the list follows a source
-// that appears, choosing it moves the tuner's one stream there, and the input's
-// state follows a server that stops answering.
+// that appears, choosing it moves the tuner's one stream there, again and again,
+// and the input's state follows a server that stops answering.
 #include "app/fen_princ.h"
 #include "app/preferences_dialog.h"
 #include "sound/pulse_source.h"
@@ -91,6 +91,44 @@ TEST(LivePreferences, ChoosingASourceMovesTheStreamThereAndReleasesTheOldOne) {
   server.Kill();
   EXPECT_EQ(waitForState("Pas de serveur de son — nouvel essai toutes les 2\u00A0s"),
             "Pas de serveur de son — nouvel essai toutes les 2\u00A0s");
+  window.close();
+}
+
+// Switching sources with the preferences open: the capture's connections and
+// the list's, made on two threads at once, share libpulse's recycled memory
+// (which ThreadSanitizer is told of). Each choice moves the one stream.
+TEST(LivePreferences, SwitchingSourcesOverAndOverKeepsOneStreamOnTheSourceChosen) {
+  PulseServer server;
+  ASSERT_TRUE(server.Start());
+  // By description in the list; the default input, first in the list, is tunerin.
+  const std::pair<std::string, QString> choices[] = {{"second", "Second"}, {"third", "Third"}, {"tunerin", ""}};
+  for (const auto& [source, description] : choices) {
+    if (!description.isEmpty()) {
+      ASSERT_EQ(RunProgram("pactl", {"load-module", "module-remap-source", "source_name=" + source, "master=tuner.monitor",
+                                     "source_properties=device.description=" + description.toStdString()})
+                    .status,
+                0);
+    }
+  }
+  TFenPrinc window(std::make_unique<PulseSource>(""), "https://tonvelle.example/");
+  window.show();
+  window.OpenPreferences();
+  PreferencesDialog& dialog = *window.Preferences();
+  for (int i = 0; i < 300 && dialog.SourceChoice->findText("Third") < 0; ++i) {
+    QTest::qWait(10);
+  }
+  for (int round = 0; round < 8; ++round) {
+    for (const auto& [source, description] : choices) {
+      const int row = description.isEmpty() ? 0 : dialog.SourceChoice->findText(description);
+      ASSERT_GE(row, 0) << description.toStdString();
+      dialog.SourceChoice->activated(row);
+      const std::vector<std::string> expected{SourceIndex(source)};
+      for (int i = 0; i < 500 && StreamSources() != expected; ++i) {
+        QTest::qWait(10);
+      }
+      ASSERT_EQ(StreamSources(), expected) << "round " << round << ", " << source;
+    }
+  }
   window.close();
 }
 
