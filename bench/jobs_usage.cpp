@@ -7,6 +7,7 @@
 // the kernel's account of each ended process (wait4); both sides' output must
 // be the same byte for byte, or the measure fails.
 // Usage: jobs_usage [PAIRS [FILES]]
+#include "support/median.h"
 #include "support/run_program.h"
 #include "support/sound_files.h"
 
@@ -40,12 +41,6 @@ Measured Run(const std::vector<std::string>& jobs, const std::vector<std::string
     std::exit(1);
   }
   return {ended.cpuSeconds, wall.count()};
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // pairs' ratios is printed against the target of 1.5. The CPU time is the
 // kernel's account of each ended process (wait4).
 // Usage: start_usage [PAIRS [RUNS]]
+#include "support/median.h"
 #include "support/run_program.h"
 #include "support/sound_files.h"
 
@@ -34,12 +35,6 @@ double CpuOf(const std::string& program, const std::vector<std::string>& argumen
     cpu += ended.cpuSeconds;
   }
   return cpu;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 }  // namespace

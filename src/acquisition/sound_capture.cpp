@@ -2,8 +2,8 @@
 #include "acquisition/sound_capture.h"
 
 #include "base/message_name.h"
+#include "base/stoppable_sleep.h"
 
-#include <condition_variable>
 #include <errno.h>
 #include <iostream>
 #include <mutex>
@@ -109,21 +109,13 @@ void SoundCapture::Record(const std::stop_token& stop) {
               Spoken(retryInterval_));
       outage = true;
     }
-    if (!PauseBeforeRetry(stop)) {
+    if (!SleepUnlessStopped(retryInterval_, stop)) {
       break;
     }
   }
   if (connected) {
     source_->Disconnect();
   }
-}
-
-bool SoundCapture::PauseBeforeRetry(const std::stop_token& stop) {
-  std::mutex mutex;
-  std::condition_variable_any never;
-  std::unique_lock lock(mutex);
-  never.wait_for(lock, stop, retryInterval_, [] { return false; });
-  return !stop.stop_requested();
 }
 
 }  // namespace tonvelle

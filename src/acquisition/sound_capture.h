@@ -58,8 +58,6 @@ public:
 
 private:
   void Record(const std::stop_token& stop);
-  // Sleeps for the retry interval; false when the capture is stopping.
-  bool PauseBeforeRetry(const std::stop_token& stop);
   void Enter(InputState::Kind kind, const SoundFailure& failure = {});
 
   SampleHandOver& handOver_;

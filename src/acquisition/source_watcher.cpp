@@ -2,7 +2,7 @@
 // lists none, and the watcher asks again after the same pause.
 #include "acquisition/source_watcher.h"
 
-#include <condition_variable>
+#include "base/stoppable_sleep.h"
 
 namespace tonvelle {
 
@@ -22,8 +22,6 @@ std::vector<PulseSourceInfo> SourceWatcher::Sources() const {
 }
 
 void SourceWatcher::Watch(const std::stop_token& stop) {
-  std::mutex pause;
-  std::condition_variable_any never;
   while (!stop.stop_requested()) {
     std::vector<PulseSourceInfo> listed;
     SoundFailure failure;
@@ -39,8 +37,7 @@ void SourceWatcher::Watch(const std::stop_token& stop) {
     if (different && !stop.stop_requested()) {
       changed_();
     }
-    std::unique_lock lock(pause);
-    never.wait_for(lock, stop, interval_, [] { return false; });
+    SleepUnlessStopped(interval_, stop);
   }
 }
 

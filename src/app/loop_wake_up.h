@@ -4,6 +4,8 @@
 // not through Qt's own locks (Qt is not built with it).
 #pragma once
 
+#include "base/event_counter.h"
+
 #include <QSocketNotifier>
 
 #include <functional>
@@ -23,7 +25,7 @@ public:
   void Wake();
 
 private:
-  int counter_;
+  EventCounter counter_;
   QSocketNotifier notifier_;
 };
 

@@ -4,14 +4,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
-#include <sys/eventfd.h>
 
 namespace tonvelle {
 
 PulseClient::PulseClient(std::chrono::milliseconds answerTimeout)
     : answerTimeout_(answerTimeout),
-      loop_(pa_mainloop_new()),
-      interruptEvent_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+      loop_(pa_mainloop_new()) {
   if (loop_ != nullptr) {
     pa_mainloop_set_poll_func(loop_, &PulseClient::Poll, this);
   }
@@ -113,13 +111,11 @@ void PulseClient::TakeWhatHasCome() {
 
 void PulseClient::Interrupt() {
   interrupted_ = true;
-  const std::uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = ::write(interruptEvent_.Get(), &one, sizeof one);
+  interruptEvent_.Raise();
 }
 
 void PulseClient::Resume() {
-  std::uint64_t count = 0;
-  [[maybe_unused]] const ssize_t drained = ::read(interruptEvent_.Get(), &count, sizeof count);
+  interruptEvent_.Drain();
   interrupted_ = false;
   heldUntil_ = {};
 }
@@ -140,7 +136,7 @@ int PulseClient::Poll(pollfd* descriptors, unsigned long count, int timeoutMs, v
 // sleeps first, listening only for Interrupt, then takes in what came meanwhile.
 int PulseClient::Poll(pollfd* descriptors, unsigned long count, int timeoutMs) {
   std::for_each(descriptors, descriptors + count, [](pollfd& descriptor) { descriptor.revents = 0; });
-  pollfd interrupt{interruptEvent_.Get(), POLLIN, 0};
+  pollfd interrupt{interruptEvent_.Descriptor(), POLLIN, 0};
   const auto now = std::chrono::steady_clock::now();
   if (timeoutMs != 0 && !interrupted_ && now < heldUntil_) {
     auto held = std::chrono::duration_cast<std::chrono::nanoseconds>(heldUntil_ - now);

@@ -5,7 +5,7 @@
 // from another thread.
 #pragma once
 
-#include "base/file_descriptor.h"
+#include "base/event_counter.h"
 #include "sound/sound_source.h"
 
 #include <poll.h>
@@ -131,7 +131,7 @@ private:
   pa_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
   // Written by Interrupt, readable while interrupted, so that a poll never misses it.
-  FileDescriptor interruptEvent_;
+  EventCounter interruptEvent_;
   std::atomic<bool> interrupted_{false};
   bool answerOverdue_ = false;
   std::chrono::steady_clock::time_point heldUntil_;

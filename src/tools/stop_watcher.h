@@ -3,6 +3,8 @@
 // signals' descriptor (stop_signals::Descriptor) becomes readable.
 #pragma once
 
+#include "base/event_counter.h"
+
 #include <functional>
 #include <thread>
 
@@ -16,7 +18,7 @@ public:
   StopWatcher& operator=(const StopWatcher&) = delete;
 
 private:
-  int leaving_ = -1;  // an eventfd that ends the wait when the watcher goes away
+  EventCounter leaving_;  // ends the wait when the watcher goes away
   std::thread waiter_;
 };
 

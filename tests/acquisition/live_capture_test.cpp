@@ -33,7 +33,24 @@ class LiveSources : public ::testing::Test {
 protected:
   void SetUp() override { ASSERT_TRUE(server.Start()) << "the private PulseAudio server did not start"; }
 
+  // A capture of the default source, retrying every 50 ms, once its first block has come.
+  SoundCapture& CaptureUntilSoundComes() {
+    capture_ = std::make_unique<SoundCapture>(handOver, 50ms, told.Report());
+    capture_->Switch(std::make_unique<PulseSource>("", kAnswer));
+    capture_->Start();
+    EXPECT_TRUE(NextBlock());
+    return *capture_;
+  }
+  bool NextBlock() { return handOver.AttendreEchantillons(block, 1h, neverStopped.get_token()); }
+
   PulseServer server;
+  SampleHandOver handOver;
+  Told told;
+  SampleBlock block{};
+  const std::stop_source neverStopped;
+
+private:
+  std::unique_ptr<SoundCapture> capture_;
 };
 
 // Each failed attempt used to keep its context: a socket and a pool of shared
@@ -91,14 +108,7 @@ TEST_F(LiveSources, AClientConnectedAgainReleasesItsConnectionBefore) {
 // The capture tells the loss once the answer time is over, connects again
 // after each pause, and says "back" when the server goes on.
 TEST_F(LiveSources, AServerThatStopsAnsweringDuringTheCaptureIsToldLostTriedAgainAndBack) {
-  SampleHandOver handOver;
-  Told told;
-  SoundCapture capture(handOver, 50ms, told.Report());
-  capture.Switch(std::make_unique<PulseSource>("", kAnswer));
-  capture.Start();
-  SampleBlock block{};
-  const std::stop_source neverStopped;
-  ASSERT_TRUE(handOver.AttendreEchantillons(block, 1h, neverStopped.get_token()));
+  SoundCapture& capture = CaptureUntilSoundComes();
   ASSERT_EQ(capture.State().kind, InputState::Kind::Listening);
 
   server.Pause();
@@ -109,7 +119,7 @@ TEST_F(LiveSources, AServerThatStopsAnsweringDuringTheCaptureIsToldLostTriedAgai
   EXPECT_EQ(outage.failure.kind, SoundFailure::Kind::NoServer);
 
   server.Resume();
-  ASSERT_TRUE(handOver.AttendreEchantillons(block, 1h, neverStopped.get_token()));
+  ASSERT_TRUE(NextBlock());
   EXPECT_EQ(told.Lines(2).back(), "sound input 'default': back");
   EXPECT_EQ(capture.State().kind, InputState::Kind::Listening);
 }
@@ -117,21 +127,14 @@ TEST_F(LiveSources, AServerThatStopsAnsweringDuringTheCaptureIsToldLostTriedAgai
 // A source that is suspended sends no sound, but its server answers: that is
 // no outage, however long it lasts, and the sound comes again with the source.
 TEST_F(LiveSources, ASuspendedSourceIsNoOutageWhileItsServerAnswers) {
-  SampleHandOver handOver;
-  Told told;
-  SoundCapture capture(handOver, 50ms, told.Report());
-  capture.Switch(std::make_unique<PulseSource>("", kAnswer));
-  capture.Start();
-  SampleBlock block{};
-  const std::stop_source neverStopped;
-  ASSERT_TRUE(handOver.AttendreEchantillons(block, 1h, neverStopped.get_token()));
+  SoundCapture& capture = CaptureUntilSoundComes();
 
   ASSERT_TRUE(server.SuspendSource(true));
   // Three times the answer time without sound: the server is asked, and answers.
   EXPECT_EQ(told.Lines(1, 3 * kAnswer), std::vector<std::string>{});
   EXPECT_EQ(capture.State().kind, InputState::Kind::Listening);
   ASSERT_TRUE(server.SuspendSource(false));
-  EXPECT_TRUE(handOver.AttendreEchantillons(block, 1h, neverStopped.get_token()));
+  EXPECT_TRUE(NextBlock());
   EXPECT_EQ(told.Lines(1, 0ms), std::vector<std::string>{});
 }
 
