@@ -12,10 +12,13 @@
 
 #include <sndfile.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <numbers>
 #include <sys/stat.h>
+#include <vector>
 
 namespace tonvelle::test {
 namespace {
@@ -206,7 +209,14 @@ TEST(TunerProgram, WithoutADisplayItSaysSoInOneLine) {
 // the flags, the preferences and --lang choose its language.
 TEST(TunerProgram, TheFirstStartIsInFrenchWhateverTheLocale) {
   TemporaryDirectory directory;
-  const std::string tone = ToneFile(directory);
+  // 56 periods in each block: every block is the same, so the pictures are
+  // alike whichever blocks a busy machine lets the window show.
+  const std::string tone = directory.File("steady.wav");
+  std::vector<std::uint8_t> samples;
+  for (int n = 0; n < 8 * 1024; ++n) {
+    samples.push_back(static_cast<std::uint8_t>(std::lround(128 + 100 * std::sin(2 * std::numbers::pi * 56 * n / 1024))));
+  }
+  WriteSamplesFile(tone, samples);
   int runs = 0;
   // The picture of a first start: a configuration directory of its own, still empty.
   const auto firstStart = [&](const std::vector<std::string>& environment, const std::vector<std::string>& options) {
