@@ -58,7 +58,7 @@ protected:
     }
   }
   // Lets the window run until `done`, for at most 20 s (a loaded machine).
-  void WaitUntil(const std::function<bool()>& done) { QTest::qWaitFor(done, 20000); }
+  [[nodiscard]] static bool WaitUntil(const std::function<bool()>& done) { return QTest::qWaitFor(done, 20000); }
   void TearDown() override {
     if (FenPrinc) {
       FenPrinc->close();
@@ -742,7 +742,7 @@ TEST_F(WindowTest, SmoothingShowsTheMedianPitchOfTheLastUsableBlocks) {
     shown = 0;
     // The window shows the latest block whenever it can, so a busy machine may
     // skip the odd one: without smoothing, the replay's loop brings it again.
-    WaitUntil([&] { return smoothing == 1 ? readouts.count("F= 466.16") == 1 : shown >= 12; });
+    EXPECT_TRUE(WaitUntil([&] { return smoothing == 1 ? readouts.count("F= 466.16") == 1 : shown >= 12; }));
     EXPECT_TRUE(readouts.count("F= 440.00"));
     EXPECT_EQ(readouts.count("F= 466.16"), smoothing == 1 ? 1u : 0u);
     FenPrinc->close();
