@@ -75,6 +75,7 @@ public:
   void SetWindowFunction(std::int32_t windowFunction) { tuner_.SetWindowFunction(windowFunction); }
   void SetA4(double a4) { tuner_.SetA4(a4); }
   void SetPitchMode(PitchMode mode) { tuner_.SetPitchMode(mode); }
+  void SetGate(std::optional<int> gate) { tuner_.SetGate(gate); }
   void SetSmoothing(int blocks) { smoothing_ = PitchSmoothing(blocks); }
   int Smoothing() const { return smoothing_.Blocks(); }
 

@@ -1,6 +1,8 @@
 // The engine's analysis thread, and starting and stopping both threads.
 #include "acquisition/tuner.h"
 
+#include "analysis/peak_level.h"
+
 #include <stdexcept>
 
 namespace tonvelle {
@@ -12,6 +14,7 @@ Tuner::Tuner(std::unique_ptr<SoundSource> source, LatestBlock& reader, const Tun
       windowFunction_(kDefaultWindowFunction),
       a4_(kStandardA4),
       pitchMode_(settings.pitchMode),
+      gate_(settings.gate),
       handOver_(),
       capture_(handOver_, settings.retryInterval, std::move(report)) {
   SetWindowFunction(settings.windowFunction);
@@ -48,9 +51,10 @@ void Tuner::SetA4(double a4) {
   a4_ = a4;
 }
 
-// The window function, A4 and the pitch mode are read once a block, so that a choice made
-// meanwhile never mixes two settings in one block. Each block gets a snapshot
-// of its own: the reader may still hold the one before.
+// The window function, A4, the pitch mode and the gate are read once a block, so
+// that a choice made meanwhile never mixes two settings in one block. Each
+// block gets a snapshot of its own: the reader may still hold the one before.
+// A block the gate holds back keeps its spectrum and lines, but no pitch.
 void Tuner::Analyse(const std::stop_token& stop) {
   while (!stop.stop_requested()) {
     auto block = std::make_shared<AnalysedBlock>();
@@ -59,6 +63,10 @@ void Tuner::Analyse(const std::stop_token& stop) {
       break;
     }
     block->results = analysis_.AnalyserBloc(block->Echantillons, windowFunction_.load(), a4_.load(), pitchMode_.load());
+    const std::optional<int> gate = gate_.load();
+    if (gate && BelowGate(PeakLevel(block->Echantillons), gate)) {
+      block->results.SignalExploitable = false;
+    }
     reader_.Publish(std::move(block));
   }
 }

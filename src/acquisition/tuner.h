@@ -13,12 +13,14 @@
 #include "acquisition/latest_block.h"
 #include "acquisition/sound_capture.h"
 #include "analysis/cents_scale.h"
+#include "analysis/level_gate.h"
 #include "analysis/pitch_mode.h"
 #include "analysis/window_functions.h"
 
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace tonvelle {
@@ -29,6 +31,7 @@ struct TunerSettings {
   std::chrono::milliseconds blockTimeout{5000};
   std::chrono::milliseconds retryInterval{2000};
   PitchMode pitchMode = PitchMode::Lowest;
+  std::optional<int> gate{};  // a block whose peak is below it is given no pitch; none: every level
 };
 
 class Tuner {
@@ -49,12 +52,13 @@ public:
   // What the capture is doing; from any thread.
   InputState Input() const { return capture_.State(); }
 
-  // All three apply from the next block analysed; std::out_of_range for a
+  // All four apply from the next block analysed; std::out_of_range for a
   // window function that is not one of the list, or an A4 outside
   // kLowestA4..kHighestA4.
   void SetWindowFunction(std::int32_t windowFunction);
   void SetA4(double a4);
   void SetPitchMode(PitchMode mode) { pitchMode_ = mode; }
+  void SetGate(std::optional<int> gate) { gate_ = gate; }
 
 private:
   void Analyse(const std::stop_token& stop);
@@ -64,6 +68,7 @@ private:
   std::atomic<std::int32_t> windowFunction_;
   std::atomic<double> a4_;
   std::atomic<PitchMode> pitchMode_;
+  std::atomic<std::optional<int>> gate_;
   SampleHandOver handOver_;
   SoundCapture capture_;
   PitchAnalysis analysis_;  // the analysis thread's alone

@@ -8,6 +8,8 @@
 #include "app/preferences_dialog.h"
 #include "display/affiche_resultats.h"
 #include "display/affiche_signal.h"
+#include "analysis/level_gate.h"
+#include "analysis/peak_level.h"
 #include "display/needle_view.h"
 #include "display/no_input.h"
 #include "canvas/sans_font.h"
@@ -48,7 +50,10 @@ TFenPrinc::TFenPrinc(std::unique_ptr<SoundSource> source, const QString& webAddr
       settings_(settings),
       wakeUp_([this] { ShowLatest(); }),
       input_(std::move(source), {settings.device, recording},
-             {.tuner = {.windowFunction = settings.windowFunction, .a4 = settings.a4, .pitchMode = settings.pitch},
+             {.tuner = {.windowFunction = settings.windowFunction,
+                        .a4 = settings.a4,
+                        .pitchMode = settings.PitchInForce(),
+                        .gate = settings.gate},
               .smoothing = settings.smoothing},
              [this] { wakeUp_.Wake(); }) {
   setWindowTitle("Tonvelle");
@@ -195,12 +200,23 @@ void TFenPrinc::ShowLatest() {
   const PitchResults& results = input_.Shown(*block);
   AfficheResultats(views_, results);
   // The needle view is drawn again only when what it shows changes: a held
-  // note costs nothing from block to block.
-  const NeedleReading next = NextReading(reading_, results, block->Echantillons, CurrentLanguage());
+  // note costs nothing from block to block but its level bar, and that only
+  // when the bar changes.
+  const double quiet = QuietLevelOf(settings_.gate);
+  const NeedleReading next = NextReading(reading_, results, block->Echantillons, CurrentLanguage(), quiet);
+  peak_ = PeakLevel(block->Echantillons);
+  const LevelBar level = LevelBarOf(peak_, quiet);
   const bool changed = next != reading_;
+  const bool levelChanged = level != level_;
   reading_ = next;
-  if (changed && NeedleBox != nullptr && NeedleBox->isVisible()) {
-    DrawNeedle();
+  level_ = level;
+  if (NeedleBox != nullptr && NeedleBox->isVisible()) {
+    if (changed) {
+      DrawNeedle();
+    } else if (levelChanged) {
+      DrawLevelBar({&NeedleBox->Surface(), NeedleBox->Width(), NeedleBox->Height()}, level_,
+                   palette().color(QPalette::Button).rgb());
+    }
   }
   if (OnResultsShown) {
     OnResultsShown();
@@ -235,6 +251,8 @@ void TFenPrinc::ShowNoInput() {
 
 void TFenPrinc::ShowNeedleView(bool needle) {
   settings_.view = needle ? View::Needle : View::Spectrum;
+  // Each view has its own pitch mode unless the player chose one for both.
+  input_.SetPitchMode(settings_.PitchInForce());
   for (QWidget* control : Controls()) {
     control->setVisible(!needle);
   }
@@ -269,6 +287,9 @@ void TFenPrinc::Apply(const WindowSettings& chosen) {
   if (chosen.pitch != settings_.pitch) {
     ApplyPitch(chosen.pitch);
   }
+  if (chosen.gate != settings_.gate) {
+    ApplyGate(chosen.gate);
+  }
   if (chosen.smoothing != settings_.smoothing) {
     ApplySmoothing(chosen.smoothing);
   }
@@ -276,7 +297,7 @@ void TFenPrinc::Apply(const WindowSettings& chosen) {
 
 void TFenPrinc::DrawNeedle() {
   DrawNeedleView({&NeedleBox->Surface(), NeedleBox->Width(), NeedleBox->Height()}, reading_,
-                 palette().color(QPalette::Button).rgb());
+                 palette().color(QPalette::Button).rgb(), level_);
 }
 
 void TFenPrinc::ApplyA4(double a4) {
@@ -291,9 +312,20 @@ void TFenPrinc::ApplySmoothing(int blocks) {
   ChoiceMade();
 }
 
-void TFenPrinc::ApplyPitch(PitchMode mode) {
-  input_.SetPitchMode(mode);
+void TFenPrinc::ApplyPitch(std::optional<PitchMode> mode) {
   settings_.pitch = mode;
+  input_.SetPitchMode(settings_.PitchInForce());
+  ChoiceMade();
+}
+
+// The too-quiet mark moves to the gate at once.
+void TFenPrinc::ApplyGate(std::optional<int> gate) {
+  input_.SetGate(gate);
+  settings_.gate = gate;
+  level_ = LevelBarOf(peak_, QuietLevelOf(gate));
+  if (NeedleBox != nullptr && NeedleBox->isVisible()) {
+    DrawNeedle();
+  }
   ChoiceMade();
 }
 

@@ -12,6 +12,7 @@
 #include "analysis/pitch_mode.h"
 #include "analysis/window_functions.h"
 #include "display/needle_reading.h"
+#include "display/needle_view.h"
 #include "display/views.h"
 #include "sound/sound_source.h"
 #include "texts/texts.h"
@@ -23,8 +24,10 @@
 #include <QWidget>
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tonvelle {
@@ -123,7 +126,8 @@ private:
   std::array<QWidget*, kControlCount> Controls() const;
   void ApplyA4(double a4);
   void ApplySmoothing(int blocks);
-  void ApplyPitch(PitchMode mode);
+  void ApplyPitch(std::optional<PitchMode> mode);
+  void ApplyGate(std::optional<int> gate);
   Language CurrentLanguage() const { return BoutonEn->isChecked() ? Language::English : Language::French; }
 
   QString webAddress_;
@@ -132,6 +136,8 @@ private:
   QButtonGroup* flagGroup_;
   DisplayViews views_;
   NeedleReading reading_;
+  double peak_ = -INFINITY;  // the last block's peak level, in dBFS
+  LevelBar level_;           // the needle view's level bar, of that block
   QTimer noInputTimer_;  // runs out once no sound has come for 2 s
   QTimer stateTimer_;    // keeps the input's state current in the preferences
   bool noInput_ = false;

@@ -124,6 +124,9 @@ int main(int argc, char** argv) {
   if (options.smooth) {
     chosen.smoothing = *options.smooth;
   }
+  if (options.gate) {
+    chosen.gate = options.gate;
+  }
   if (!options.device.empty()) {
     chosen.device = options.device;
   }
@@ -140,8 +143,8 @@ int main(int argc, char** argv) {
   TFenPrinc& FenPrinc = *window;
   if (remembers) {
     // Only what the player chooses in the window is saved: a language, a
-    // calibration, a view, a pitch mode, a smoothing or a source given for this run stays
-    // out of the file.
+    // calibration, a view, a pitch mode, a smoothing, a gate or a source given for
+    // this run stays out of the file.
     FenPrinc.OnChoice = [&settings, inForce = chosen](const WindowSettings& choices) mutable {
       settings.SaveChanges(inForce, choices);
       inForce = choices;

@@ -3,6 +3,7 @@
 #include "app/preferences_dialog.h"
 
 #include "analysis/cents_scale.h"
+#include "analysis/level_gate.h"
 #include "analysis/pitch_smoothing.h"
 #include "analysis/window_functions.h"
 #include "app/qt_text.h"
@@ -30,6 +31,9 @@ QString Spoken(std::string_view label) {
   return spoken;
 }
 
+// The gate box's value that stands for no gate, below every gate.
+constexpr int kNoGate = kLowestGate - 1;
+
 }  // namespace
 
 PreferencesDialog::PreferencesDialog(QWidget* window)
@@ -50,15 +54,19 @@ PreferencesDialog::PreferencesDialog(QWidget* window)
   ViewChoice = new QComboBox(this);
   ViewChoice->addItems({"", ""});
   PitchChoice = new QComboBox(this);
-  PitchChoice->addItems({"", ""});
+  PitchChoice->addItems({"", "", ""});
   SmoothingChoice = new QSpinBox(this);
   SmoothingChoice->setRange(1, kLongestSmoothing);
+  GateChoice = new QSpinBox(this);
+  GateChoice->setRange(kNoGate, kHighestGate);
+  GateChoice->setSuffix(" dBFS");
   // A number typed into a box is handed to the window once editing ends (Enter,
   // or the focus leaving the box), not at every key: the window shows each
   // choice back in the box, which would rewrite "442" as "442.00 Hz" under the
   // cursor and refuse the ".5" that follows.
   A4Choice->setKeyboardTracking(false);
   SmoothingChoice->setKeyboardTracking(false);
+  GateChoice->setKeyboardTracking(false);
   InputState = new QLabel(this);
   InputState->setWordWrap(true);
   InputState->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
@@ -76,6 +84,7 @@ PreferencesDialog::PreferencesDialog(QWidget* window)
   form->addRow(new QLabel(this), ViewChoice);
   form->addRow(new QLabel(this), PitchChoice);
   form->addRow(new QLabel(this), SmoothingChoice);
+  form->addRow(new QLabel(this), GateChoice);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(CloseButton);
@@ -101,10 +110,16 @@ PreferencesDialog::PreferencesDialog(QWidget* window)
           [this](int row) { Choose([&](WindowSettings& chosen) { chosen.windowFunction = row; }); });
   connect(ViewChoice, &QComboBox::activated, this,
           [this](int row) { Choose([&](WindowSettings& chosen) { chosen.view = static_cast<View>(row); }); });
-  connect(PitchChoice, &QComboBox::activated, this,
-          [this](int row) { Choose([&](WindowSettings& chosen) { chosen.pitch = static_cast<PitchMode>(row); }); });
+  connect(PitchChoice, &QComboBox::activated, this, [this](int row) {
+    Choose([&](WindowSettings& chosen) {
+      chosen.pitch = row == 0 ? std::nullopt : std::optional(static_cast<PitchMode>(row - 1));
+    });
+  });
   connect(SmoothingChoice, &QSpinBox::valueChanged, this,
           [this](int blocks) { Choose([&](WindowSettings& chosen) { chosen.smoothing = blocks; }); });
+  connect(GateChoice, &QSpinBox::valueChanged, this, [this](int level) {
+    Choose([&](WindowSettings& chosen) { chosen.gate = level == kNoGate ? std::nullopt : std::optional(level); });
+  });
   connect(CloseButton, &QPushButton::clicked, this, &QDialog::close);
   SizeForBothLanguages();
 }
@@ -120,16 +135,21 @@ void PreferencesDialog::SizeForBothLanguages() {
     list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   }
   std::map<QWidget*, int> widths;
+  // The pitch's first row names what each view reads: measured in both views.
   for (const Language language : languages) {
-    NameControls(language);
-    SourceChoice->clear();
-    SourceChoice->addItem(Text(AddedTextsOf(language).systemDefault));
-    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-      if (control != InputState) {
-        widths[control] = std::max(widths[control], control->sizeHint().width());
+    for (const View view : {View::Spectrum, View::Needle}) {
+      shown_.view = view;
+      NameControls(language);
+      SourceChoice->clear();
+      SourceChoice->addItem(Text(AddedTextsOf(language).systemDefault));
+      for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control != InputState) {
+          widths[control] = std::max(widths[control], control->sizeHint().width());
+        }
       }
     }
   }
+  shown_ = {};
   for (const auto& [control, width] : widths) {
     control->setMinimumWidth(width);
   }
@@ -153,7 +173,7 @@ void PreferencesDialog::SizeForBothLanguages() {
 
 void PreferencesDialog::Quietly(const std::function<void()>& change) {
   const QSignalBlocker a(SourceChoice), b(A4Choice), c(LanguageChoice), d(WindowFunction), e(ViewChoice),
-      f(PitchChoice), g(SmoothingChoice);
+      f(PitchChoice), g(SmoothingChoice), h(GateChoice);
   change();
 }
 
@@ -172,8 +192,9 @@ void PreferencesDialog::Reflect(const WindowSettings& settings) {
     LanguageChoice->setCurrentIndex(static_cast<int>(settings.language));
     WindowFunction->setCurrentIndex(settings.windowFunction);
     ViewChoice->setCurrentIndex(static_cast<int>(settings.view));
-    PitchChoice->setCurrentIndex(static_cast<int>(settings.pitch));
+    PitchChoice->setCurrentIndex(settings.pitch ? static_cast<int>(*settings.pitch) + 1 : 0);
     SmoothingChoice->setValue(settings.smoothing);
+    GateChoice->setValue(settings.gate.value_or(kNoGate));
   });
   NameControls(settings.language);
   ListSources();
@@ -224,7 +245,7 @@ void PreferencesDialog::NameControls(Language language) {
   const std::pair<QWidget*, std::string_view> rows[] = {
       {SourceChoice, texts.soundInput},  {A4Choice, texts.a4},     {LanguageChoice, texts.language},
       {WindowFunction, texts.windowing}, {ViewChoice, texts.view}, {PitchChoice, texts.pitch},
-      {SmoothingChoice, texts.smoothing}};
+      {SmoothingChoice, texts.smoothing}, {GateChoice, texts.sensitivity}};
   for (int row = 0; row < form->rowCount(); ++row) {
     auto* label = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget());
     label->setText(Text(rows[row].second));
@@ -239,10 +260,13 @@ void PreferencesDialog::NameControls(Language language) {
     }
     ViewChoice->setItemText(0, Text(texts.spectrumView));
     ViewChoice->setItemText(1, Text(texts.needleView));
-    PitchChoice->setItemText(0, Text(texts.lowestLine));
-    PitchChoice->setItemText(1, Text(texts.fundamental));
+    PitchChoice->setItemText(0, Text(shown_.view == View::Needle ? texts.byViewFundamental : texts.byViewLowest));
+    PitchChoice->setItemText(1 + static_cast<int>(PitchMode::Lowest), Text(texts.lowestLine));
+    PitchChoice->setItemText(1 + static_cast<int>(PitchMode::Harmonic), Text(texts.fundamental));
     SmoothingChoice->setSpecialValueText(Text(texts.noSmoothing));
     SmoothingChoice->setSuffix(Text(texts.smoothingBlocks));
+    GateChoice->setSpecialValueText(Text(texts.anyLevel));
+    GateChoice->setPrefix(Text(texts.aboveLevel));
   });
   InputState->setAccessibleName(InputState->text());
   CloseButton->setText(Text(texts.close));

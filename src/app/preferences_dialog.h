@@ -1,8 +1,9 @@
 // The preferences: the sound input (the server's sources, which the list
 // follows while the dialog is open), A4, the language, the window function,
-// the view, the pitch mode and the smoothing, with the input's state in words. Each change is handed to the
-// window at once, a typed number once its editing ends; the window keeps the
-// dialog in step with its own controls.
+// the view, the pitch mode, the smoothing and the sensitivity (the gate), with
+// the input's state in words. Each change is handed to the window at once, a
+// typed number once its editing ends; the window keeps the dialog in step with
+// its own controls.
 #pragma once
 
 #include "acquisition/source_watcher.h"
@@ -43,8 +44,9 @@ public:
   QComboBox* LanguageChoice;
   QComboBox* WindowFunction;
   QComboBox* ViewChoice;
-  QComboBox* PitchChoice;
+  QComboBox* PitchChoice;  // each view's own, then kPitchModes's
   QSpinBox* SmoothingChoice;
+  QSpinBox* GateChoice;  // its lowest value, one below kLowestGate, is no gate
   QLabel* InputState;
   QPushButton* CloseButton;
 

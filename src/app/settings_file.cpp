@@ -5,6 +5,7 @@
 #include "app/settings_file.h"
 
 #include "analysis/calibration_text.h"
+#include "analysis/level_gate.h"
 #include "analysis/pitch_mode.h"
 #include "analysis/pitch_smoothing.h"
 #include "analysis/window_functions.h"
@@ -94,6 +95,9 @@ bool SoundValue(const std::string& key, const std::string& value) {
   }
   if (key == "pitch") {
     return kPitchModes.Named(value).has_value();
+  }
+  if (key == "gate") {
+    return GateOf(value).has_value();
   }
   if (key == "device") {
     // A sound server's source name: printable, without blanks.
@@ -242,6 +246,8 @@ WindowSettings SettingsFile::Load() {
           settings.smoothing = *SmoothingOf(value);
         } else if (key == "pitch") {
           settings.pitch = *kPitchModes.Named(value);
+        } else if (key == "gate") {
+          settings.gate = *GateOf(value);
         } else if (key == "device") {
           settings.device = value;
         } else {
@@ -273,11 +279,17 @@ void SettingsFile::SaveChanges(const WindowSettings& before, const WindowSetting
   if (after.smoothing != before.smoothing) {
     changes["smooth"] = std::to_string(after.smoothing);
   }
+  // Each view's own pitch mode and no gate are no line at all, so that the
+  // versions before, which know neither, still read the file; "pitch=lowest"
+  // and "pitch=harmonic" keep their meaning, one mode for every view.
   if (after.pitch != before.pitch) {
-    changes["pitch"] = kPitchModes.NameOf(after.pitch);
+    changes["pitch"] = after.pitch ? std::string(kPitchModes.NameOf(*after.pitch)) : "";
+  }
+  if (after.gate != before.gate) {
+    changes["gate"] = after.gate ? std::to_string(*after.gate) : "";
   }
   if (after.device != before.device) {
-    changes["device"] = after.device;  // empty: the default input, which is no line at all
+    changes["device"] = after.device;  // empty: the default input, also no line
   }
   if (changes.empty()) {
     return;

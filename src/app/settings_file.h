@@ -1,6 +1,8 @@
 // The settings the window keeps from one run to the next, in an INI file of the
-// XDG config directory: the language and the window function the player last
-// chose, and a calibration, which the command line gives for one run only.
+// XDG config directory: the choices the player last made in the window (the
+// language, the window function, A4, the view, the sound input, the pitch
+// mode, the smoothing and the gate), which the command line overrides for one
+// run only.
 #pragma once
 
 #include "app/window_settings.h"

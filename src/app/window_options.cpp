@@ -2,6 +2,7 @@
 #include "app/window_options.h"
 
 #include "analysis/calibration_text.h"
+#include "analysis/level_gate.h"
 #include "analysis/pitch_smoothing.h"
 #include "base/message_name.h"
 
@@ -41,13 +42,18 @@ const char* const kWindowUsage =
     "                       (default: the one in the settings, 440 at first)\n"
     "  --view spectrum|needle  the view for this run: the spectrum and the ruler,\n"
     "                       or a needle (default: the one last chosen, spectrum)\n"
-    "  --pitch lowest|harmonic  the pitch for this run: the lowest spectral line,\n"
-    "                       or the fundamental of the harmonics, which keeps the\n"
-    "                       octave of low strings (default: the one last chosen,\n"
-    "                       lowest)\n"
+    "  --pitch lowest|harmonic  the pitch for this run, in every view: the lowest\n"
+    "                       spectral line (the original reading), or the\n"
+    "                       fundamental, which keeps the octave of low strings and\n"
+    "                       voices (default: the one last chosen; at first each\n"
+    "                       view's own, lowest in the spectrum view and harmonic\n"
+    "                       in the needle view)\n"
     "  --smooth N           show the median pitch of the last N usable blocks, up to\n"
     "                       64, for this run (default: the one last chosen, 1:\n"
     "                       each block's own)\n"
+    "  --gate DBFS          show no pitch for sound whose peak is below DBFS, -60\n"
+    "                       to 0, for a noisy room, for this run (default: the\n"
+    "                       one last chosen, none at first: every level)\n"
     "  --screenshot OUT.png without a display: let --blocks blocks through, write a\n"
     "                       picture of the window to OUT.png and exit\n"
     "  --blocks N           blocks to let through before the picture (default: 8)\n"
@@ -85,6 +91,8 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& arguments) {
       options.view = NamedValue(line, kViews);
     } else if (name == "--pitch") {
       options.pitch = NamedValue(line, kPitchModes);
+    } else if (name == "--gate") {
+      options.gate = line.ReadValue(GateOf, GateForm());
     } else if (name == "--smooth") {
       options.smooth = static_cast<int>(std::min<long long>(line.CountValue(), kLongestSmoothing));
     } else if (name == "--blocks") {

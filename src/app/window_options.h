@@ -21,6 +21,7 @@ struct WindowOptions {
   std::optional<double> a4;          // the calibration for this run; otherwise the one in the settings
   std::optional<View> view;          // the view for this run; otherwise the one last chosen
   std::optional<PitchMode> pitch;  // the pitch mode for this run; otherwise the one last chosen
+  std::optional<int> gate;         // the gate for this run; otherwise the one last chosen
   std::optional<int> smooth;       // the smoothing for this run; otherwise the one last chosen
   bool help = false;
   bool version = false;

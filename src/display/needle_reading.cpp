@@ -23,7 +23,7 @@ std::string SignedCents(int deviation) {
 }  // namespace
 
 NeedleReading NextReading(const NeedleReading& previous, const PitchResults& results, const SampleBlock& samples,
-                          Language language) {
+                          Language language, double quietLevel) {
   NeedleReading reading = previous;
   reading.analysed = true;
   if (results.SignalExploitable) {
@@ -31,7 +31,7 @@ NeedleReading NextReading(const NeedleReading& previous, const PitchResults& res
     reading.centsPrecis = results.CentsPrecis;
     reading.a4 = results.A4;
   } else if (previous.state == NeedleReading::State::NoPitch) {
-    reading.quiet = PeakLevel(samples) < kQuietLevel;
+    reading.quiet = PeakLevel(samples) < quietLevel;
   } else {
     reading.state = NeedleReading::State::Held;
   }

@@ -4,6 +4,7 @@
 // kept, marked as held.
 #pragma once
 
+#include "analysis/peak_level.h"
 #include "analysis/pitch_analysis.h"
 #include "texts/texts.h"
 
@@ -34,9 +35,10 @@ struct NeedleReading {
   bool operator==(const NeedleReading&) const = default;
 };
 
-// The reading after a block: `previous` is the reading before it.
+// The reading after a block: `previous` is the reading before it. A block
+// without a pitch whose peak is below `quietLevel` dBFS is too quiet.
 NeedleReading NextReading(const NeedleReading& previous, const PitchResults& results, const SampleBlock& samples,
-                          Language language);
+                          Language language, double quietLevel = kQuietLevel);
 
 // The same reading in the words of `language`.
 NeedleReading InWordsOf(NeedleReading reading, Language language);

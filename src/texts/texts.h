@@ -87,9 +87,14 @@ struct AddedTexts {
   std::string_view pitch;
   std::string_view lowestLine;         // the pitch of the lowest spectral line
   std::string_view fundamental;        // the pitch of the harmonics' fundamental
+  std::string_view byViewLowest;       // each view's own pitch mode, in the design's view
+  std::string_view byViewFundamental;  // ... and in the needle view
   std::string_view smoothing;
   std::string_view noSmoothing;        // the smoothing of one block: none
   std::string_view smoothingBlocks;    // after a number of blocks
+  std::string_view sensitivity;        // the gate
+  std::string_view anyLevel;           // no gate
+  std::string_view aboveLevel;         // before the gate's level in dBFS
   std::string_view close;
   std::string_view noInput;            // the waveform box's line while no sound comes
   std::string_view listeningTo;        // followed by the source

@@ -73,7 +73,8 @@ int AnalyseBlocks(const AnalyseOptions& options, const ReportLayout& layout, Res
     if (!block->captured) {
       continue;
     }
-    const BlockResult result = ResultOf(blocks, input.Shown(*block), block->Echantillons, options.language);
+    const BlockResult result =
+        ResultOf(blocks, input.Shown(*block), block->Echantillons, options.language, options.gate);
     summary.blocks = blocks + 1;
     summary.usable += result.usable;
     const bool written = inPlace ? output.Put(RedrawnLine(FormatTunerLine(result, options.language))) &&
@@ -93,7 +94,10 @@ int AnalyseBlocks(const AnalyseOptions& options, const ReportLayout& layout, Res
 
 int AnalyseLive(const AnalyseOptions& options, int stopDescriptor) {
   InputSession input({options.device, ""},
-                     {.tuner = {.windowFunction = options.window, .a4 = options.a4, .pitchMode = options.pitch},
+                     {.tuner = {.windowFunction = options.window,
+                                .a4 = options.a4,
+                                .pitchMode = options.pitch,
+                                .gate = options.gate},
                       .smoothing = static_cast<int>(options.smooth)});
   // Only a named source is looked up; the default one needs no second connection.
   std::optional<PulseSource> lookedUp;

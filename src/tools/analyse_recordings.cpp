@@ -5,6 +5,7 @@
 #include "tools/commands.h"
 
 #include "analysis/fixed_format.h"
+#include "analysis/level_gate.h"
 #include "analysis/pitch_analysis.h"
 #include "base/message_name.h"
 #include "recordings/recording.h"
@@ -68,7 +69,8 @@ public:
       while (blocks.Next(Echantillons)) {
         const PitchResults& analysed =
             analysis_->AnalyserBloc(Echantillons, options_.window, options_.a4, options_.pitch);
-        const BlockResult result = ResultOf(outcome.blocks, analysed, Echantillons, options_.language);
+        const BlockResult result =
+            ResultOf(outcome.blocks, analysed, Echantillons, options_.language, options_.gate);
         outcome.usable += result.usable;
         outcome.loudest = std::max(outcome.loudest, result.level);
         ++outcome.blocks;
@@ -97,7 +99,7 @@ private:
 };
 
 // The file's own lines on standard error, after its results; false if it failed.
-bool Tell(const FileOutcome& outcome, bool verbose) {
+bool Tell(const FileOutcome& outcome, bool verbose, std::optional<int> gate) {
   if (!outcome.failure.empty()) {
     std::cerr << "tonvelle-analyse: " << outcome.failure << "\n";
     return false;
@@ -109,10 +111,12 @@ bool Tell(const FileOutcome& outcome, bool verbose) {
   }
   if (std::isinf(outcome.loudest)) {
     std::cerr << "tonvelle-analyse: " << name << ": silent (no block holds any sound)\n";
-  } else if (outcome.usable == 0 && outcome.loudest < kQuietLevel) {
+  } else if (outcome.usable == 0 && outcome.loudest < QuietLevelOf(gate)) {
     std::cerr << "tonvelle-analyse: " << name << ": no block had a usable pitch, and the loudest peaked at "
-              << FormatFixed(outcome.loudest, 1, 0)
-              << " dBFS; raise the input level (play closer to the microphone, or turn up its gain)\n";
+              << FormatFixed(outcome.loudest, 1, 0) << " dBFS"
+              << (gate ? ", below the gate at " + std::to_string(*gate) + " dBFS" : "")
+              << "; raise the input level (play closer to the microphone, or turn up its gain)"
+              << (gate ? " or lower the gate" : "") << "\n";
   }
   return true;
 }
@@ -269,7 +273,7 @@ int AnalyseRecordings(const AnalyseOptions& options) {
       return true;
     });
     progress.Clear();
-    if (!Tell(outcome, options.verbose)) {
+    if (!Tell(outcome, options.verbose, options.gate)) {
       return 1;
     }
     if (options.notes) {
@@ -324,7 +328,7 @@ int AnalyseRecordings(const AnalyseOptions& options) {
       // Each file's results are handed on before the next file: a failed
       // write ends the run there, not after every file was analysed.
       written = written && output.Flush();
-      allRead = (!written || Tell(outcome, options.verbose)) && allRead;
+      allRead = (!written || Tell(outcome, options.verbose, options.gate)) && allRead;
       Count(outcome, summary);
     }
   } else {
@@ -346,7 +350,7 @@ int AnalyseRecordings(const AnalyseOptions& options) {
       progress.Clear();
       written = written && output.Flush();
       const FileOutcome outcome = run.OutcomeOf(index);
-      allRead = (!written || Tell(outcome, options.verbose)) && allRead;
+      allRead = (!written || Tell(outcome, options.verbose, options.gate)) && allRead;
       Count(outcome, summary);
     }
   }

@@ -5,6 +5,7 @@
 
 #include "analysis/cents_scale.h"
 #include "analysis/fixed_format.h"
+#include "analysis/level_gate.h"
 #include "tools/text_encoding.h"
 
 #include <algorithm>
@@ -95,8 +96,7 @@ std::string FormatJson(const BlockResult& r, const ReportLayout& layout, const s
 std::string Reading(const BlockResult& r, Language language) {
   const ReportTexts& texts = ReportTextsOf(language);
   if (!r.usable) {
-    const bool quiet = r.level < kQuietLevel;
-    return std::string(texts.unusable) + (quiet ? " (" + std::string(texts.tooQuiet) + ")" : "");
+    return std::string(texts.unusable) + (r.tooQuiet ? " (" + std::string(texts.tooQuiet) + ")" : "");
   }
   std::string note = r.note + std::to_string(r.octave);
   note.resize(std::max<std::size_t>(note.size(), 5), ' ');
@@ -113,13 +113,15 @@ std::string FormatText(const BlockResult& r, Language language) {
 
 }  // namespace
 
-BlockResult ResultOf(long long block, const PitchResults& analysis, const SampleBlock& samples, Language language) {
+BlockResult ResultOf(long long block, const PitchResults& analysis, const SampleBlock& samples, Language language,
+                     std::optional<int> gate) {
   BlockResult result;
   result.block = block;
-  result.usable = analysis.SignalExploitable;
-  result.lines = analysis.NbRaies;
   result.level = PeakLevel(samples);
+  result.usable = analysis.SignalExploitable && !BelowGate(result.level, gate);
+  result.lines = analysis.NbRaies;
   if (!result.usable) {
+    result.tooQuiet = result.level < QuietLevelOf(gate);
     return result;
   }
   result.cents = analysis.CentsPrecis;
@@ -140,11 +142,15 @@ std::string OpeningOf(const ReportLayout& layout, const AnalyseOptions& options)
       return std::string(layout.withFile ? "file," : "") +
              "block,time_s,usable,lines,cents,note,octave,deviation_cents,freq_hz,line_freqs_hz,level_dbfs\n";
     case OutputFormat::Json:
+    {
+      // A gate is named only when one is set, so that a run without one writes what it always wrote.
+      const std::string gate = options.gate ? ",\"gate_dbfs\":" + std::to_string(*options.gate) : "";
       return std::string("{\"settings\":{\"window\":\"") + std::string(kWindowFunctions.NameOf(options.window)) +
              "\",\"language\":\"" + std::string(kLanguages.NameOf(options.language)) + "\",\"a4_hz\":" +
-             FormatFixed(options.a4, 2, 0) + ",\"pitch\":\"" + std::string(kPitchModes.NameOf(options.pitch)) +
-             "\",\"raw\":" + (options.raw ? "true" : "false") + ",\"source\":\"" + (options.live ? "live" : "files") +
-             "\"},\"blocks\":[\n";
+             FormatFixed(options.a4, 2, 0) + ",\"pitch\":\"" + std::string(kPitchModes.NameOf(options.pitch)) + "\"" +
+             gate + ",\"raw\":" + (options.raw ? "true" : "false") + ",\"source\":\"" +
+             (options.live ? "live" : "files") + "\"},\"blocks\":[\n";
+    }
     case OutputFormat::Text:
     case OutputFormat::Jsonl:
       break;

@@ -8,6 +8,7 @@
 #include "tools/options.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace tonvelle {
 struct BlockResult {
   long long block = 0;
   bool usable = false;
+  bool tooQuiet = false;     // not usable, and below the level that a pitch needs
   int lines = 0;
   double level = -INFINITY;  // peak level of the block in dBFS; -inf for silence
   // Only for a usable block:
@@ -27,8 +29,10 @@ struct BlockResult {
   std::vector<std::string> lineFrequencies;  // as the line list shows them, 1 decimal
 };
 
-// The result of the block that `analysis` has just analysed from `samples`.
-BlockResult ResultOf(long long block, const PitchResults& analysis, const SampleBlock& samples, Language language);
+// The result of the block that `analysis` has just analysed from `samples`;
+// under `gate`, a block whose peak is below it has no pitch (level_gate.h).
+BlockResult ResultOf(long long block, const PitchResults& analysis, const SampleBlock& samples, Language language,
+                     std::optional<int> gate = std::nullopt);
 
 // How the lines of a run are laid out.
 struct ReportLayout {

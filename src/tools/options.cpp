@@ -2,6 +2,7 @@
 #include "tools/options.h"
 
 #include "analysis/calibration_text.h"
+#include "analysis/level_gate.h"
 #include "analysis/pitch_smoothing.h"
 #include "base/message_name.h"
 
@@ -35,6 +36,9 @@ const char* const kAnalyseUsage =
     "                       the pitch of the lowest spectral line (default), or\n"
     "                       the fundamental of the harmonics: the right octave on\n"
     "                       low strings and voices, and on quieter sound\n"
+    "  --gate DBFS          give no pitch to a block whose peak is below DBFS,\n"
+    "                       -60 to 0, for a noisy room; such a block is too quiet\n"
+    "                       (default: none, every level; too quiet below -30)\n"
     "  --live               analyse the sound input until Ctrl-C (on a terminal,\n"
     "                       one line redrawn in place, with a needle bar)\n"
     "  --device NAME        with --live: the sound source to listen to (default:\n"
@@ -146,6 +150,8 @@ AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& arguments) {
       options.a4 = line.ReadValue(CalibrationOf, CalibrationForm());
     } else if (name == "--pitch") {
       options.pitch = static_cast<PitchMode>(line.ChoiceValue(kPitchModes.Names(), "pitch mode"));
+    } else if (name == "--gate") {
+      options.gate = line.ReadValue(GateOf, GateForm());
     } else if (name == "--jobs" || name == "-j") {
       options.jobs = static_cast<unsigned>(std::min(line.CountValue(), 1024LL));
     } else if (name == "--quiet") {

@@ -9,6 +9,7 @@
 #include "texts/texts.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct AnalyseOptions {
   OutputFormat format = OutputFormat::Text;
   double a4 = kStandardA4;  // the calibration: the frequency of A4 in hertz
   PitchMode pitch = PitchMode::Lowest;
+  std::optional<int> gate;  // no pitch for a block whose peak is below it, in dBFS; none: every level
   unsigned jobs = 0;        // files analysed at once; 0: one per core
   bool quiet = false;       // no progress line
   bool verbose = false;     // also tell what was left out of each file
