@@ -92,7 +92,9 @@ void DrawLevelBar(const DrawingBox& box, const LevelBar& level, Rgb background) 
   canvas.Brush.Color = level.filled >= level.mark ? kGreen : kGrey;
   canvas.FillRect(QRect(left, kBarTop, level.filled, kBarHeight));
   canvas.Brush.Color = kWhite;
-  canvas.FillRect(QRect(left + std::max(level.mark - 1, 0), kBarTop, 2, kBarHeight));
+  // Two pixels wide, the mark's and the one before it, within the bar.
+  const int markStart = std::max(level.mark - 1, 0);
+  canvas.FillRect(QRect(left + markStart, kBarTop, level.mark - markStart + 1, kBarHeight));
   canvas.Pen.Color = kBlack;
   canvas.Font = {SansFont(11, false), kBlack};
   canvas.Brush.Color = background;

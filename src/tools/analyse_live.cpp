@@ -1,6 +1,7 @@
 // tonvelle-analyse --live: the engine runs as in the window program, and this
 // thread prints one line per analysed block that it takes from it.
 #include "acquisition/input_session.h"
+#include "analysis/level_gate.h"
 #include "base/message_name.h"
 #include "sound/pulse_source.h"
 #include "tools/block_report.h"
@@ -77,9 +78,9 @@ int AnalyseBlocks(const AnalyseOptions& options, const ReportLayout& layout, Res
         ResultOf(blocks, input.Shown(*block), block->Echantillons, options.language, options.gate);
     summary.blocks = blocks + 1;
     summary.usable += result.usable;
-    const bool written = inPlace ? output.Put(RedrawnLine(FormatTunerLine(result, options.language))) &&
-                                       output.Flush()
-                                 : output.Write(FormatResult(result, layout, "", blocks == 0));
+    const bool written =
+        inPlace ? output.Put(RedrawnLine(FormatTunerLine(result, layout.language, layout.quietLevel))) && output.Flush()
+                : output.Write(FormatResult(result, layout, "", blocks == 0));
     if (!written) {
       return output.Stopped() ? 0 : 1;
     }
@@ -117,7 +118,7 @@ int AnalyseLive(const AnalyseOptions& options, int stopDescriptor) {
   }
 
   ResultOutput output(stopDescriptor);
-  const ReportLayout layout{options.format, options.language, false};
+  const ReportLayout layout{options.format, options.language, false, QuietLevelOf(options.gate)};
   const std::string opening = OpeningOf(layout, options);
   const bool opened = output.Put(opening);
   if (!opened && !output.Stopped()) {

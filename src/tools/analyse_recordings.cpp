@@ -288,7 +288,8 @@ int AnalyseRecordings(const AnalyseOptions& options) {
     return 0;
   }
 
-  const ReportLayout layout{options.format, options.language, options.files.size() > 1 || options.fileNames};
+  const ReportLayout layout{options.format, options.language, options.files.size() > 1 || options.fileNames,
+                            QuietLevelOf(options.gate)};
   ResultOutput output;
   bool written = output.Put(OpeningOf(layout, options));
   RunSummary summary;

@@ -93,10 +93,11 @@ std::string FormatJson(const BlockResult& r, const ReportLayout& layout, const s
 // "   0.384 s  La4   -2 c   439.49 Hz", the deviation signed.
 // What a block says after its time: the note, its cents and its frequency, or
 // why there is no pitch.
-std::string Reading(const BlockResult& r, Language language) {
+std::string Reading(const BlockResult& r, Language language, double quietLevel) {
   const ReportTexts& texts = ReportTextsOf(language);
   if (!r.usable) {
-    return std::string(texts.unusable) + (r.tooQuiet ? " (" + std::string(texts.tooQuiet) + ")" : "");
+    const bool quiet = r.level < quietLevel;
+    return std::string(texts.unusable) + (quiet ? " (" + std::string(texts.tooQuiet) + ")" : "");
   }
   std::string note = r.note + std::to_string(r.octave);
   note.resize(std::max<std::size_t>(note.size(), 5), ' ');
@@ -107,8 +108,8 @@ std::string Reading(const BlockResult& r, Language language) {
   return note + PaddedLeft(deviation, 3) + " c  " + PaddedLeft(r.frequency, 7) + " Hz";
 }
 
-std::string FormatText(const BlockResult& r, Language language) {
-  return PaddedLeft(TimeOf(r.block), 8) + " s  " + Reading(r, language);
+std::string FormatText(const BlockResult& r, const ReportLayout& layout) {
+  return PaddedLeft(TimeOf(r.block), 8) + " s  " + Reading(r, layout.language, layout.quietLevel);
 }
 
 }  // namespace
@@ -121,7 +122,6 @@ BlockResult ResultOf(long long block, const PitchResults& analysis, const Sample
   result.usable = analysis.SignalExploitable && !BelowGate(result.level, gate);
   result.lines = analysis.NbRaies;
   if (!result.usable) {
-    result.tooQuiet = result.level < QuietLevelOf(gate);
     return result;
   }
   result.cents = analysis.CentsPrecis;
@@ -171,7 +171,7 @@ std::string FormatResult(const BlockResult& result, const ReportLayout& layout, 
     case OutputFormat::Text:
       break;
   }
-  return FormatText(result, layout.language);
+  return FormatText(result, layout);
 }
 
 std::string ClosingOf(const ReportLayout& layout, const RunSummary& summary) {
@@ -182,14 +182,14 @@ std::string ClosingOf(const ReportLayout& layout, const RunSummary& summary) {
          ",\"unanalysed_samples\":" + std::to_string(summary.unanalysed) + "}}\n";
 }
 
-std::string FormatTunerLine(const BlockResult& result, Language language) {
+std::string FormatTunerLine(const BlockResult& result, Language language, double quietLevel) {
   if (!result.usable) {
-    return Reading(result, language);
+    return Reading(result, language, quietLevel);
   }
   std::string bar = "[----------|----------]";
   const int step = static_cast<int>(std::lround((result.deviation + 50) / 5.0));
   bar[1 + std::clamp(step, 0, 20)] = '#';
-  return Reading(result, language) + "  " + bar;
+  return Reading(result, language, quietLevel) + "  " + bar;
 }
 
 }  // namespace tonvelle

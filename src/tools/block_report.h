@@ -17,7 +17,6 @@ namespace tonvelle {
 struct BlockResult {
   long long block = 0;
   bool usable = false;
-  bool tooQuiet = false;     // not usable, and below the level that a pitch needs
   int lines = 0;
   double level = -INFINITY;  // peak level of the block in dBFS; -inf for silence
   // Only for a usable block:
@@ -39,6 +38,7 @@ struct ReportLayout {
   OutputFormat format = OutputFormat::Text;
   Language language = Language::French;
   bool withFile = false;  // several files: each line says which
+  double quietLevel = kQuietLevel;  // in text, a block without a pitch below it is too quiet
 };
 
 // What comes before the first block: the CSV header or the opening of the JSON
@@ -51,8 +51,8 @@ std::string FormatResult(const BlockResult& result, const ReportLayout& layout, 
 
 // The line a terminal tuner redraws in place for a block: its reading and a
 // needle on a bar from -50 to +50 cents in steps of 5 ("|" is in tune), or why
-// there is no pitch.
-std::string FormatTunerLine(const BlockResult& result, Language language);
+// there is no pitch (too quiet below `quietLevel`).
+std::string FormatTunerLine(const BlockResult& result, Language language, double quietLevel = kQuietLevel);
 
 // What a run analysed, for the end of a JSON document.
 struct RunSummary {

@@ -103,6 +103,36 @@ TEST_F(TunerTest, EachBlockCarriesItsSamplesAndTheirAnalysisUnderTheSettingsInFo
   EXPECT_THROW(tuner->SetA4(kHighestA4 + 0.01), std::out_of_range);
 }
 
+// A gate gives no pitch to a block whose peak is below it, which keeps its
+// spectrum and lines for the pictures; louder blocks, and every block without
+// a gate, keep their pitch.
+TEST_F(TunerTest, AGateGivesNoPitchToTheBlocksBelowItAndKeepsTheirSpectrum) {
+  const SampleBlock quiet = SinesBlock({{440, 8}});  // -24.1 dBFS
+  const SampleBlock loud = SinesBlock({{440, 100}});
+  Analyser direct;
+  ASSERT_TRUE(direct.Analyse(quiet, 2).SignalExploitable) << "a pitch that only the gate holds back";
+  ScriptedSource& source = Playing(quiet, {2, kStandardA4, 50ms, 20ms, PitchMode::Lowest, -20});
+  tuner->Start();
+  auto block = NextWhere(Holding(quiet));
+  ASSERT_NE(block, nullptr);
+  EXPECT_FALSE(block->results.SignalExploitable);
+  PitchResults gated = direct.Analyse(quiet, 2);
+  gated.SignalExploitable = false;
+  EXPECT_TRUE(SameResults(block->results, gated));
+
+  source.Play(loud);
+  block = NextWhere(Holding(loud));
+  ASSERT_NE(block, nullptr);
+  EXPECT_TRUE(block->results.SignalExploitable);
+  EXPECT_EQ(block->results.CentsPrecis, 12900);
+
+  source.Play(quiet);
+  tuner->SetGate(std::nullopt);
+  block = NextWhere([&](const AnalysedBlock& b) { return b.Echantillons == quiet && b.results.SignalExploitable; });
+  ASSERT_NE(block, nullptr);
+  EXPECT_TRUE(SameResults(block->results, direct.Analyse(quiet, 2)));
+}
+
 // While no sound comes the display goes on with a silent block (1024 samples of
 // 0, never sound from before a loss), analysed, once each time-out.
 TEST_F(TunerTest, WithoutSoundASilentBlockIsAnalysedAtEachTimeOut) {

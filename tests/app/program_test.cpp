@@ -62,6 +62,8 @@ TEST(TunerProgram, ABadCommandLineOrRecordingGivesOneLineAndNoWindow) {
       {{"--pitch", "highest"}, 2, "tonvelle: --pitch: lowest or harmonic, not 'highest'"},
       {{"--smooth", "0"}, 2, "tonvelle: --smooth: not a whole number of 1 or more '0'"},
       {{"--a4", "481"}, 2, "tonvelle: --a4: not a frequency from 400 to 480 Hz with at most two decimals '481'"},
+      {{"--gate", "-61"}, 2, "tonvelle: --gate: not a whole number of dBFS from -60 to 0 '-61'"},
+      {{"--gate=soft"}, 2, "tonvelle: --gate: not a whole number of dBFS from -60 to 0 'soft'"},
       {{"--input", directory.File("missing.wav")}, 1, "tonvelle: " + directory.File("missing.wav") + ": No such file or directory"},
       {{"--input", notSound}, 1, "tonvelle: " + notSound + ": not a sound file (unknown format)"},
       {{"--input", single}, 1, "tonvelle: " + single + ": shorter than one block (1 samples at 8000 Hz, 1024 needed)"},
@@ -138,6 +140,16 @@ TEST(TunerProgram, APictureGoesUnderItsNameByteForByteAndAFailedOneIsToldInOneLi
   ASSERT_EQ(needlePicture.size(), QSize(883, 664));
   EXPECT_EQ(needlePicture.pixel(441 - 100, 320), qRgb(0, 0, 0)) << "the scale, left of the in-tune zone";
   EXPECT_EQ(needlePicture.pixel(441 + 4 * 6, 320), qRgb(0, 80, 0)) << "the in-tune zone, beside the needle";
+  // Its level bar: the tone at -6 dBFS, the too-quiet level marked at -30 dBFS, or at the gate given.
+  const int bar = 441 - 300;
+  EXPECT_EQ(needlePicture.pixel(bar + 300, 524), qRgb(255, 255, 255));
+  EXPECT_EQ(needlePicture.pixel(bar + 530, 524), qRgb(0, 160, 0));
+  EXPECT_EQ(needlePicture.pixel(bar + 545, 524), qRgb(0, 0, 0));
+  run = RunProgram(kTuner, {"--input", tone, "--view", "needle", "--gate", "-20", "--screenshot", needle, "--blocks", "2"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const QImage gatedPicture(QString::fromStdString(needle));
+  EXPECT_EQ(gatedPicture.pixel(bar + 300, 524), qRgb(0, 160, 0));
+  EXPECT_EQ(gatedPicture.pixel(bar + 400, 524), qRgb(255, 255, 255));
   std::filesystem::remove(needle);
 
   const std::string fifo = directory.File("fifo.png");
@@ -148,7 +160,7 @@ TEST(TunerProgram, APictureGoesUnderItsNameByteForByteAndAFailedOneIsToldInOneLi
 }
 
 // What the command line gives is for that run only: the next plain start is
-// not left tuned to a calibration, nor in another language, view or pitch mode.
+// not left tuned to a calibration, nor in another language, view, pitch mode or gate.
 // A settings folder whose name holds a newline is named in the shell's $'…'
 // quoting, on one line.
 TEST(TunerProgram, ADamagedSettingsFileIsToldOnceAndWhatTheCommandLineGivesIsNotWritten) {
@@ -160,7 +172,7 @@ TEST(TunerProgram, ADamagedSettingsFileIsToldOnceAndWhatTheCommandLineGivesIsNot
     const std::string settings = config + "/tonvelle/tonvelle.conf";
     WriteBytes(settings, {'w', 'i', 'n', 'd', 'o', 'w', '=', '7', '\n'});
     BackgroundProgram tuner("env", {"XDG_CONFIG_HOME=" + config, kTuner, "--input", tone, "--a4", "442", "--lang", "en", "--view", "needle",
-                                    "--pitch", "harmonic", "--smooth", "3"},
+                                    "--pitch", "harmonic", "--smooth", "3", "--gate", "-20"},
                             directory.File("out"), directory.File("err"));
     QTest::qWait(1000);
     tuner.Signal(SIGTERM);

@@ -1,5 +1,6 @@
 // The settings file, on real files: what comes back as saved, what is merged
 // with another window's choices, and what is left alone and told in one line.
+#include "analysis/level_gate.h"
 #include "app/settings_file.h"
 #include "support/run_program.h"
 #include "support/sound_files.h"
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <sys/resource.h>
@@ -107,7 +109,8 @@ TEST(Settings, ComeBackAsSavedAndADamagedFileIsToldOnceThenRewrittenWithTheChoic
   EXPECT_EQ(file.Load().smoothing, 5);
 
   for (const char* damage : {"language=de\n", "[General]\nwindow=9\n", "[General]\na4=-1\n", "a4=441.123\n",
-                             "view=dial\n", "pitch=highest\n", "smooth=0\n", "smooth=65\n", "smooth=3x\n", "device=\n", "device=two words\n",
+                             "view=dial\n", "pitch=highest\n", "pitch=\n", "smooth=0\n", "smooth=65\n", "smooth=3x\n", "device=\n", "device=two words\n",
+                             "gate=-61\n", "gate=1\n", "gate=-40.5\n", "gate=\n", "gate=loud\n",
                              "[Other]\nwindow=1\n", "\x01\xff[[[=\n"}) {
     WriteBytes(path, std::vector<std::uint8_t>(damage, damage + std::strlen(damage)));
     SettingsFile fresh(path);  // a run that has chosen nothing yet
@@ -123,6 +126,53 @@ TEST(Settings, ComeBackAsSavedAndADamagedFileIsToldOnceThenRewrittenWithTheChoic
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << damage;
     EXPECT_EQ(ReadFile(path), "[General]\nwindow=3\n") << damage;
   }
+}
+
+// Each view's own pitch mode and no gate are no line at all: a file of the
+// first start's pitch and sensitivity is one that the version before reads,
+// and its "pitch=lowest" or "pitch=harmonic" still means that mode in every
+// view. A gate comes back as chosen.
+TEST(Settings, EachViewsOwnPitchAndNoGateAreNoLineAndAPitchOfTheVersionBeforeKeepsItsMeaning) {
+  TemporaryDirectory directory;
+  const std::string path = directory.File("tonvelle.conf");
+  const WindowSettings first = SettingsFile(path).Load();
+  EXPECT_EQ(first.pitch, std::nullopt);
+  EXPECT_EQ(first.gate, std::nullopt);
+  EXPECT_EQ(first.PitchInForce(), PitchMode::Lowest) << "the design's view";
+  EXPECT_EQ(WindowSettings{.view = View::Needle}.PitchInForce(), PitchMode::Harmonic);
+
+  for (const auto& [line, mode] : {std::pair{"pitch=lowest\n", PitchMode::Lowest}, std::pair{"pitch=harmonic\n", PitchMode::Harmonic}}) {
+    SCOPED_TRACE(line);
+    WriteBytes(path, std::vector<std::uint8_t>(line, line + std::strlen(line)));
+    WindowSettings saved = SettingsFile(path).Load();
+    EXPECT_EQ(saved.pitch, mode);
+    for (const View view : {View::Spectrum, View::Needle}) {
+      saved.view = view;
+      EXPECT_EQ(saved.PitchInForce(), mode);
+    }
+  }
+
+  std::remove(path.c_str());
+  SettingsFile file(path);
+  WindowSettings shown = file.Load();
+  const auto choose = [&](const std::function<void(WindowSettings&)>& change) {
+    WindowSettings chosen = shown;
+    change(chosen);
+    file.SaveChanges(shown, chosen);
+    shown = chosen;
+    return ReadFile(path);
+  };
+  EXPECT_EQ(choose([](WindowSettings& s) { s.view = View::Needle; }), "[General]\nview=needle\n");
+  EXPECT_EQ(choose([](WindowSettings& s) { s.pitch = PitchMode::Lowest; }), "[General]\npitch=lowest\nview=needle\n");
+  EXPECT_EQ(file.Load().pitch, PitchMode::Lowest);
+  EXPECT_EQ(choose([](WindowSettings& s) { s.pitch = std::nullopt; }), "[General]\nview=needle\n");
+  EXPECT_EQ(file.Load().pitch, std::nullopt);
+  EXPECT_EQ(choose([](WindowSettings& s) { s.gate = -40; }), "[General]\ngate=-40\nview=needle\n");
+  EXPECT_EQ(file.Load().gate, -40);
+  EXPECT_EQ(choose([](WindowSettings& s) { s.gate = kLowestGate; }), "[General]\ngate=-60\nview=needle\n");
+  EXPECT_EQ(file.Load(), shown);
+  EXPECT_EQ(choose([](WindowSettings& s) { s.gate = std::nullopt; }), "[General]\nview=needle\n");
+  EXPECT_EQ(file.Load(), shown);
 }
 
 // Two windows at once each save only what their player chose, into the file as

@@ -1,5 +1,6 @@
 // The main window, headless: its layout, its start-up, the two languages, the
 // list, the flags, the link, and the end of the run.
+#include "analysis/peak_level.h"
 #include "app/application_names.h"
 #include "app/fen_princ.h"
 #include "app/preferences_dialog.h"
@@ -554,14 +555,18 @@ TEST_F(WindowTest, ThePreferencesChooseA4TheLanguageTheWindowFunctionTheViewTheP
   EXPECT_FALSE(FenPrinc->NeedleBox->isVisible());
   EXPECT_TRUE(FenPrinc->Courbe->isVisible());
 
-  EXPECT_EQ(dialog->PitchChoice->currentText(), QString::fromUtf8("Raie la plus basse"));
-  dialog->PitchChoice->activated(1);
+  EXPECT_EQ(dialog->PitchChoice->currentText(), QString::fromUtf8("Automatique : raie la plus basse"));
+  dialog->PitchChoice->activated(2);
   EXPECT_EQ(saved.pitch, PitchMode::Harmonic);
+  EXPECT_EQ(dialog->PitchChoice->currentText(), QString::fromUtf8("Fondamentale (cordes, voix)"));
   const int beforeHarmonic = shown;
   WaitForBlocks(beforeHarmonic + 2);
   EXPECT_EQ(FenPrinc->AfFreqPrecise->Caption(), "F= 440.00") << "both modes read a pure tone alike";
-  dialog->PitchChoice->activated(0);
+  dialog->PitchChoice->activated(1);
   EXPECT_EQ(saved.pitch, PitchMode::Lowest);
+  EXPECT_EQ(dialog->PitchChoice->currentText(), QString::fromUtf8("Raie la plus basse (lecture d'origine)"));
+  dialog->PitchChoice->activated(0);
+  EXPECT_EQ(saved.pitch, std::nullopt);
 
   EXPECT_EQ(dialog->SmoothingChoice->text(), QString::fromUtf8("Aucun (chaque bloc)"));
   dialog->SmoothingChoice->setValue(5);
@@ -639,6 +644,7 @@ QSize Needed(QWidget* control) {
     fresh.setFont(box->font());
     fresh.setRange(box->minimum(), box->maximum());
     fresh.setSpecialValueText(box->specialValueText());
+    fresh.setPrefix(box->prefix());
     fresh.setSuffix(box->suffix());
     return fresh.sizeHint();
   }
@@ -685,7 +691,13 @@ TEST_F(WindowTest, ThePreferencesShowEveryTextWholeAndKeepTheirSizeInBothLanguag
     PreferencesDialog& dialog = *FenPrinc->Preferences();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     const QSize size = dialog.size();
-    for (const bool english : {openedInEnglish, !openedInEnglish, openedInEnglish}) {
+    // The pitch's first row says what the view reads: both views in each language.
+    const std::pair<bool, View> steps[] = {{openedInEnglish, View::Spectrum}, {openedInEnglish, View::Needle},
+                                           {!openedInEnglish, View::Needle},  {!openedInEnglish, View::Spectrum},
+                                           {openedInEnglish, View::Spectrum}};
+    for (const auto& [english, view] : steps) {
+      SCOPED_TRACE(view == View::Needle ? "the needle view" : "the design's view");
+      dialog.ViewChoice->activated(static_cast<int>(view));
       (english ? FenPrinc->BoutonEn : FenPrinc->BoutonFr)->click();
       const AddedTexts& texts = AddedTextsOf(english ? Language::English : Language::French);
       const QString states[] = {"",
@@ -837,6 +849,120 @@ TEST_F(WindowTest, TheNeedleViewChangesItsWordsWithTheLanguageAtOnce) {
   EXPECT_FALSE(english == french);
   FenPrinc->BoutonFr->click();
   EXPECT_TRUE(FenPrinc->NeedleBox->Picture() == french);
+}
+
+// The needle view reads the fundamental and the design's view the lowest line,
+// until the player chooses one pitch for every view; the choices are named in
+// a player's words in both languages, the first saying what the view reads.
+TEST_F(WindowTest, TheNeedleViewReadsTheFundamentalUnlessThePlayerChoosesOnePitchForEveryView) {
+  // A low E string whose fundamental is too weak to make a line: its lowest line is E3.
+  auto source = std::make_unique<ScriptedSource>();
+  source->Play(SinesBlock({{164.82, 40}, {247.23, 30}, {329.63, 20}, {412.03, 14}}));
+  Show(std::move(source));
+  WindowSettings saved;
+  FenPrinc->OnChoice = [&](const WindowSettings& choices) { saved = choices; };
+  // What the window reads once the choice has reached the blocks shown; the
+  // design's readouts follow the analysis in either view.
+  const auto reads = [&] {
+    WaitForBlocks(shown + 3);
+    return FenPrinc->AfFreqPrecise->Caption().left(7).toStdString();
+  };
+  EXPECT_EQ(reads(), "F= 164.") << "the design's view, as ever";
+  FenPrinc->OpenPreferences();
+  PreferencesDialog& dialog = *FenPrinc->Preferences();
+
+  struct Names {
+    Language language;
+    View view;
+    const char* byView;
+  };
+  for (const Names& names : {Names{Language::French, View::Spectrum, "Automatique : raie la plus basse"},
+                             Names{Language::French, View::Needle, "Automatique : fondamentale"},
+                             Names{Language::English, View::Spectrum, "Automatic: lowest line"},
+                             Names{Language::English, View::Needle, "Automatic: fundamental"}}) {
+    dialog.LanguageChoice->activated(static_cast<int>(names.language));
+    dialog.ViewChoice->activated(static_cast<int>(names.view));
+    SCOPED_TRACE(names.byView);
+    const bool english = names.language == Language::English;
+    EXPECT_EQ(dialog.PitchChoice->count(), 3);
+    EXPECT_EQ(dialog.PitchChoice->itemText(0).toStdString(), names.byView);
+    EXPECT_EQ(dialog.PitchChoice->itemText(1).toStdString(),
+              english ? "Lowest line (the original reading)" : "Raie la plus basse (lecture d'origine)");
+    EXPECT_EQ(dialog.PitchChoice->itemText(2).toStdString(),
+              english ? "Fundamental (strings, voice)" : "Fondamentale (cordes, voix)");
+    EXPECT_EQ(dialog.PitchChoice->currentIndex(), 0);
+    EXPECT_EQ(reads(), names.view == View::Needle ? "F=  82." : "F= 164.");
+  }
+  EXPECT_TRUE(FenPrinc->NeedleBox->isVisible());
+
+  dialog.PitchChoice->activated(1);
+  EXPECT_EQ(saved.pitch, PitchMode::Lowest);
+  EXPECT_EQ(reads(), "F= 164.") << "the lowest line chosen for the needle view";
+  dialog.ViewChoice->activated(0);
+  EXPECT_EQ(reads(), "F= 164.");
+  dialog.PitchChoice->activated(2);
+  EXPECT_EQ(saved.pitch, PitchMode::Harmonic);
+  EXPECT_EQ(reads(), "F=  82.") << "the fundamental chosen for the design's view too";
+  dialog.ViewChoice->activated(1);
+  EXPECT_EQ(reads(), "F=  82.");
+  dialog.PitchChoice->activated(0);
+  EXPECT_EQ(saved.pitch, std::nullopt);
+  EXPECT_EQ(dialog.PitchChoice->currentText().toStdString(), "Automatic: fundamental");
+  EXPECT_EQ(reads(), "F=  82.");
+  dialog.ViewChoice->activated(0);
+  EXPECT_EQ(reads(), "F= 164.");
+}
+
+// The needle view's level bar shows each block's peak and the too-quiet level,
+// which the sensitivity moves to its gate; below the gate no block has a pitch.
+TEST_F(WindowTest, TheSensitivityGivesNoPitchBelowItsGateAndTheLevelBarMarksIt) {
+  const SampleBlock quiet = SinesBlock({{440, 8}});  // -24.1 dBFS
+  const SampleBlock loud = SinesBlock({{440, 100}});
+  auto source = std::make_unique<ScriptedSource>();
+  ScriptedSource& sound = *source;
+  sound.Play(quiet);
+  Show(std::move(source), {.view = View::Needle});
+  WindowSettings saved;
+  FenPrinc->OnChoice = [&](const WindowSettings& choices) { saved = choices; };
+  const auto after = [&](int blocks) {
+    WaitForBlocks(shown + blocks);
+    return FenPrinc->LabelFreq->Caption();
+  };
+  const QString lines = QString::fromUtf8("Fréquence approximatives des raies : ");
+  const int left = 883 / 2 - 300;
+  const int row = 516 + 8;
+  const auto bar = [&](int x) { return FenPrinc->NeedleBox->Picture().pixel(left + x, row); };
+  EXPECT_TRUE(after(3).startsWith(lines)) << "no gate: the quiet A has its pitch";
+  const LevelBar quietBar = LevelBarOf(PeakLevel(quiet));
+  EXPECT_EQ(quietBar, (LevelBar{359, 300}));
+  EXPECT_EQ(bar(358), qRgb(0, 160, 0));
+  EXPECT_EQ(bar(359), kBlack);
+  EXPECT_EQ(bar(300), kWhite);
+
+  FenPrinc->OpenPreferences();
+  PreferencesDialog& dialog = *FenPrinc->Preferences();
+  EXPECT_EQ(dialog.GateChoice->text().toStdString(), "Tout niveau (aucun seuil)");
+  dialog.GateChoice->setValue(-20);
+  EXPECT_EQ(saved.gate, -20);
+  EXPECT_EQ(dialog.GateChoice->text().toStdString(), "au-dessus de -20 dBFS");
+  EXPECT_EQ(bar(400), kWhite) << "the mark moves to the gate at once";
+  EXPECT_EQ(bar(300), qRgb(128, 128, 128)) << "and the level below it is too quiet";
+  EXPECT_EQ(after(3), QString::fromUtf8("Signal non exploitable"));
+  EXPECT_EQ(after(3), QString::fromUtf8("Signal non exploitable"));
+
+  sound.Play(loud);
+  EXPECT_TRUE(after(3).startsWith(lines));
+  const LevelBar loudBar = LevelBarOf(PeakLevel(loud), -20);
+  EXPECT_EQ(bar(loudBar.filled - 1), qRgb(0, 160, 0));
+  EXPECT_EQ(bar(loudBar.filled), kBlack);
+
+  dialog.LanguageChoice->activated(1);
+  EXPECT_EQ(dialog.GateChoice->text().toStdString(), "above -20 dBFS");
+  dialog.GateChoice->setValue(dialog.GateChoice->minimum());
+  EXPECT_EQ(saved.gate, std::nullopt);
+  EXPECT_EQ(dialog.GateChoice->text().toStdString(), "Any level (no gate)");
+  sound.Play(quiet);
+  EXPECT_TRUE(after(3).startsWith("Approximate frequencies"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The needle view: its reading in both languages for a table of pitches, the
-// states without a pitch, and its needle in the picture.
+// states without a pitch, its needle in the picture, and its level bar.
+#include "analysis/level_gate.h"
 #include "display/needle_reading.h"
 #include "display/needle_view.h"
 
@@ -7,6 +8,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace tonvelle::test {
@@ -65,6 +68,11 @@ TEST(NeedleReading, WithoutAPitchSaysWhyAndOnceTheSoundStopsHoldsTheLastReading)
   EXPECT_EQ(reading.status, "Signal non exploitable (trop faible)");
   reading = NextReading({}, unusable, Filled(200), Language::English);
   EXPECT_EQ(reading.status, "Unusable signal");
+  // Under a gate, too quiet is below the gate.
+  EXPECT_EQ(NextReading({}, unusable, Filled(140), Language::English, QuietLevelOf(-20)).status,
+            "Unusable signal (too quiet)");  // 12 steps: -20.6 dBFS
+  EXPECT_EQ(NextReading({}, unusable, Filled(130), Language::English, QuietLevelOf(-40)).status,
+            "Unusable signal");  // 2 steps: -36.1 dBFS
 
   reading = NextReading(reading, Usable(12908), Filled(200), Language::English);
   reading = NextReading(reading, unusable, Filled(128), Language::English);
@@ -133,6 +141,85 @@ TEST(NeedleView, TheNeedleStandsAtItsCentsInTheColourOfItsState) {
   for (int x = centre - 300; x <= centre + 300; x += 6) {
     ASSERT_EQ(picture.pixel(x, needleRow), background) << "no needle without a pitch";
   }
+}
+
+// The level bar, under the rest: 10 pixels a dB from -60 to 0 dBFS, as wide as
+// the scale; filled from its left to the block's peak, green from the
+// too-quiet level on and grey below it; that level marked white across it.
+TEST(NeedleView, TheLevelBarShowsThePeakInDbfsWithTheTooQuietLevelMarked) {
+  QImage picture(883, 664, QImage::Format_RGB32);
+  Canvas canvas(picture, [] {});
+  const DrawingBox box{&canvas, 883, 664};
+  const Rgb background = qRgb(240, 240, 240);
+  const Rgb green = qRgb(0, 160, 0);
+  const Rgb grey = qRgb(128, 128, 128);
+  const int left = 883 / 2 - 300;
+  const int row = 516 + 8;  // across the middle of the bar
+  struct Case {
+    const char* what;
+    std::uint8_t sample;   // every sample of the block
+    std::optional<int> gate;
+    int filled;            // pixels of the bar, to the peak
+    int mark;              // the pixel of the too-quiet level
+    Rgb colour;
+  };
+  const Case cases[] = {
+      {"full scale", 0, {}, 600, 300, green},
+      {"-6 dBFS", 64, {}, 539, 300, green},
+      {"5 steps, -28.2 dBFS", 133, {}, 318, 300, green},
+      {"4 steps, -30.1 dBFS: too quiet", 132, {}, 298, 300, grey},
+      {"one step, -42.1 dBFS", 129, {}, 178, 300, grey},
+      {"silence", 128, {}, 0, 300, grey},
+      {"-6 dBFS under a gate at -20", 64, -20, 539, 400, green},
+      {"5 steps under a gate at -20", 133, -20, 318, 400, grey},
+      {"one step under a gate at -60", 129, -60, 178, 0, green},
+      {"-6 dBFS under a gate at 0", 64, 0, 539, 600, grey},
+  };
+  const NeedleReading reading = NextReading({}, Usable(12908), Filled(200), Language::French);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LevelBar level = LevelBarOf(PeakLevel(Filled(c.sample)), QuietLevelOf(c.gate));
+    EXPECT_EQ(level, (LevelBar{c.filled, c.mark}));
+    DrawNeedleView(box, reading, background, level);
+    const auto onMark = [&](int x) { return x == left + c.mark || x == left + std::max(c.mark - 1, 0); };
+    for (int x = left; x <= left + 600; ++x) {
+      const Rgb expected = onMark(x) ? kWhite : x < left + c.filled ? c.colour : kBlack;
+      ASSERT_EQ(picture.pixel(x, row), expected) << "x = " << x - left;
+    }
+    EXPECT_EQ(picture.pixel(left - 1, row), background);
+    EXPECT_EQ(picture.pixel(left + 601, row), background);
+  }
+}
+
+// The bar is all that the level changes: the picture above it is the one
+// without a bar; the bar drawn alone over another gives the whole picture of
+// its level; and a held reading, greyed, keeps the last block's bar in colour.
+TEST(NeedleView, TheLevelBarChangesNothingElseAndIsDrawnAloneInPlace) {
+  const Rgb background = qRgb(240, 240, 240);
+  const auto drawn = [&](const NeedleReading& reading, const LevelBar& level) {
+    QImage picture(883, 664, QImage::Format_RGB32);
+    Canvas canvas(picture, [] {});
+    DrawNeedleView({&canvas, 883, 664}, reading, background, level);
+    return picture;
+  };
+  NeedleReading held = NextReading({}, Usable(12910), Filled(200), Language::French);
+  held = NextReading(held, PitchResults{}, Filled(128), Language::French);
+  const NeedleReading none = NextReading({}, PitchResults{}, Filled(128), Language::French);
+  const LevelBar loud = LevelBarOf(PeakLevel(Filled(64)));
+  const LevelBar quiet = LevelBarOf(PeakLevel(Filled(131)), QuietLevelOf(-40));
+  for (const NeedleReading& reading : {NextReading({}, Usable(12895), Filled(200), Language::English), held, none}) {
+    SCOPED_TRACE(reading.status);
+    const QImage withoutLevel = drawn(reading, {});
+    const QImage withLevel = drawn(reading, loud);
+    EXPECT_TRUE(withLevel.copy(0, 0, 883, 516) == withoutLevel.copy(0, 0, 883, 516));
+    EXPECT_FALSE(withLevel == withoutLevel);
+
+    QImage picture = withLevel;
+    Canvas canvas(picture, [] {});
+    DrawLevelBar({&canvas, 883, 664}, quiet, background);
+    EXPECT_TRUE(picture == drawn(reading, quiet));
+  }
+  EXPECT_EQ(drawn(held, loud).pixel(883 / 2 - 300 + 10, 516 + 8), qRgb(0, 160, 0));
 }
 
 }  // namespace

@@ -322,6 +322,83 @@ TEST_F(AnalyseTest, JsonDocumentJsonLinesAndText) {
             "tonvelle-analyse: " + silence + ": silent (no block holds any sound)\n");
 }
 
+// A gate gives no pitch to the blocks whose peak is below it, which are then
+// too quiet, and keeps the louder ones as they are; without one every block
+// keeps its pitch. JSON's settings name a gate only where one is set.
+TEST_F(AnalyseTest, AGateDropsThePitchesOfQuietBlocksAndKeepsTheLoudOnes) {
+  std::vector<std::uint8_t> bytes;
+  for (const SampleBlock& block : {SinesBlock({{440, 8}}), SinesBlock({{440, 8}}), SinesBlock({{440, 100}}),
+                                   SinesBlock({{220, 3}}), SinesBlock({{220, 100}})}) {
+    bytes.insert(bytes.end(), block.begin(), block.end());
+  }
+  const std::string path = directory.File("quiet-then-loud.raw");
+  WriteBytes(path, bytes);
+  const std::vector<std::string> ungated = {"   0.000 s  A4     0 c   440.00 Hz", "   0.128 s  A4     0 c   440.00 Hz",
+                                            "   0.384 s  A3     0 c   220.00 Hz"};
+  for (const char* pitch : {"lowest", "harmonic"}) {
+    SCOPED_TRACE(pitch);
+    const ProgramRun open = RunProgram(kAnalyse, {"--raw", "--lang", "en", "--pitch", pitch, path});
+    ASSERT_EQ(open.status, 0) << open.err;
+    const auto lines = LinesOf(open.out);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "   0.000 s  A4     0 c   440.00 Hz") << "-24.1 dBFS has its pitch without a gate";
+    EXPECT_EQ(lines[3].substr(0, 14), "   0.384 s  A3") << "so has -32.6 dBFS";
+
+    const ProgramRun gated = RunProgram(kAnalyse, {"--raw", "--lang", "en", "--pitch", pitch, "--gate", "-20", path});
+    ASSERT_EQ(gated.status, 0) << gated.err;
+    EXPECT_EQ(LinesOf(gated.out), (std::vector<std::string>{"   0.000 s  Unusable signal (too quiet)",
+                                                            "   0.128 s  Unusable signal (too quiet)", lines[2],
+                                                            "   0.384 s  Unusable signal (too quiet)", lines[4]}));
+    EXPECT_EQ(gated.err, "");
+    EXPECT_EQ(RunProgram(kAnalyse, {"--raw", "--lang", "en", "--pitch", pitch, "--gate=-60", path}).out, open.out);
+  }
+
+  // A gate below -30 dBFS takes "too quiet" down with it: faint noise at
+  // -32.6 dBFS, above such a gate, is only unusable.
+  SampleBlock faintNoise = NoiseBlock(2, 4);
+  for (std::uint8_t& sample : faintNoise) {
+    sample = std::clamp<std::uint8_t>(sample, 125, 131);
+  }
+  const std::string faint = directory.File("faint.raw");
+  WriteBytes(faint, std::vector<std::uint8_t>(faintNoise.begin(), faintNoise.end()));
+  EXPECT_EQ(RunProgram(kAnalyse, {"--raw", "--lang", "en", faint}).out, "   0.000 s  Unusable signal (too quiet)\n");
+  const ProgramRun sensitive = RunProgram(kAnalyse, {"--raw", "--lang", "en", "--gate", "-40", faint});
+  EXPECT_EQ(sensitive.out, "   0.000 s  Unusable signal\n");
+  EXPECT_EQ(sensitive.err, "") << "no advice to raise a level that the gate lets through";
+
+  const ProgramRun csv = RunProgram(kAnalyse, {"--raw", "--format", "csv", "--gate", "-20", path});
+  const ProgramRun plain = RunProgram(kAnalyse, {"--raw", "--format", "csv", path});
+  const auto gatedRows = LinesOf(csv.out);
+  const auto rows = LinesOf(plain.out);
+  ASSERT_EQ(gatedRows.size(), 6u);
+  ASSERT_EQ(rows.size(), 6u);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const bool dropped = i == 1 || i == 2 || i == 4;
+    const auto fields = FieldsOf(rows[i]);
+    std::vector<std::string> expected = fields;
+    if (dropped) {
+      expected[2] = "0";
+      std::fill(expected.begin() + 4, expected.begin() + 10, "");
+    }
+    EXPECT_EQ(FieldsOf(gatedRows[i]), expected) << "only the pitch of a block below the gate goes, line " << i;
+  }
+
+  const ProgramRun json = RunProgram(kAnalyse, {"--raw", "--format", "json", "--gate", "-45", path});
+  EXPECT_NE(json.out.find(R"("pitch":"lowest","gate_dbfs":-45,"raw":true)"), std::string::npos) << json.out;
+  const ProgramRun ungatedJson = RunProgram(kAnalyse, {"--raw", "--format", "json", path});
+  EXPECT_NE(ungatedJson.out.find(R"("pitch":"lowest","raw":true)"), std::string::npos) << ungatedJson.out;
+
+  // A recording whose every block the gate holds back says so, with the gate.
+  const std::string quiet = directory.File("quiet.raw");
+  WriteBytes(quiet, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 2048));
+  const ProgramRun held = RunProgram(kAnalyse, {"--raw", "--gate", "-20", quiet});
+  EXPECT_EQ(held.status, 0);
+  EXPECT_EQ(held.err, "tonvelle-analyse: " + quiet + ": no block had a usable pitch, and the loudest peaked at -24.1 dBFS, "
+                      "below the gate at -20 dBFS; raise the input level (play closer to the microphone, or turn up "
+                      "its gain) or lower the gate\n");
+  EXPECT_EQ(RunProgram(kAnalyse, {"--raw", quiet}).err, "") << "without the gate it has its pitch";
+}
+
 struct LocaleCase {
   std::vector<std::string> environment;  // set for the run, after LC_ALL, LC_MESSAGES and LANG are unset
   std::vector<std::string> language;     // the options that choose it, if any
@@ -560,6 +637,10 @@ TEST_F(AnalyseTest, BadInputAndBadOptionsGiveOneClearLineAndNoOutput) {
       {"bad format", {"--format", "xml", text}, 2, "--format: unknown format 'xml' (text, csv, json or jsonl)"},
       {"calibration off the range", {"--a4", "399.99", text}, 2, "--a4: not a frequency from 400 to 480 Hz with at most two decimals '399.99'"},
       {"calibration too precise", {"--a4=440.125", text}, 2, "--a4: not a frequency from 400 to 480 Hz with at most two decimals '440.125'"},
+      {"gate below its range", {"--gate", "-61", text}, 2, "--gate: not a whole number of dBFS from -60 to 0 '-61'"},
+      {"gate above full scale", {"--gate=3", text}, 2, "--gate: not a whole number of dBFS from -60 to 0 '3'"},
+      {"gate with decimals", {"--gate", "-40.5", text}, 2, "--gate: not a whole number of dBFS from -60 to 0 '-40.5'"},
+      {"gate in words", {"--gate", "noisy", text}, 2, "--gate: not a whole number of dBFS from -60 to 0 'noisy'"},
       {"chart of two files", {"--chart", "c.svg", text, empty}, 2, "--chart draws one FILE, not 2"},
       {"chart of another kind", {"--chart", "c.jpg", text}, 2, "--chart: the picture's name ends in .svg or .png ('c.jpg')"},
       {"missing value", {text, "--window"}, 2, "--window: missing value"},
