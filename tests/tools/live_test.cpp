@@ -70,6 +70,26 @@ TEST_F(LiveTest, AToneFlowingIntoTheDefaultSourceIsA4WithNoCents) {
   EXPECT_EQ(run.err, "");
 }
 
+// A gate holds back the live blocks below it, as it does a recording's: the
+// tone peaks at -4.1 dBFS, so a gate at -10 dBFS keeps its pitch and one at
+// -3 dBFS gives every block none.
+TEST_F(LiveTest, AGateGivesNoPitchToTheLiveBlocksBelowIt) {
+  server.Play(tone);
+  const ProgramRun kept = RunProgram(kAnalyse, {"--live", "--blocks", "16", "--format", "csv", "--gate", "-10"});
+  ASSERT_EQ(kept.status, 0) << kept.err;
+  const auto lines = LinesOf(kept.out);
+  ASSERT_EQ(lines.size(), 17u) << kept.out;
+  EXPECT_EQ(CountA4(std::vector<std::string>(lines.begin() + 9, lines.end())), 8) << kept.out;
+
+  const ProgramRun held = RunProgram(kAnalyse, {"--live", "--blocks", "12", "--lang", "en", "--gate", "-3"});
+  ASSERT_EQ(held.status, 0) << held.err;
+  const auto blocks = LinesOf(held.out);
+  ASSERT_EQ(blocks.size(), 12u) << held.out;
+  for (const std::string& block : blocks) {
+    EXPECT_TRUE(block.ends_with(" s  Unusable signal (too quiet)")) << block;
+  }
+}
+
 // On a terminal the text results redraw one line in place, with a needle bar;
 // piped, as above, every block has a line of its own.
 TEST_F(LiveTest, OnATerminalOneLineIsRedrawnInPlace) {
