@@ -861,10 +861,12 @@ TEST_F(WindowTest, TheNeedleViewReadsTheFundamentalUnlessThePlayerChoosesOnePitc
   Show(std::move(source));
   WindowSettings saved;
   FenPrinc->OnChoice = [&](const WindowSettings& choices) { saved = choices; };
-  // What the window reads once the choice has reached the blocks shown; the
-  // design's readouts follow the analysis in either view.
+  // What the window reads once the choice has reached the blocks shown (two
+  // may have been under way with the one before); the design's readouts
+  // follow the analysis in either view.
   const auto reads = [&] {
-    WaitForBlocks(shown + 3);
+    const int before = shown;
+    EXPECT_TRUE(WaitUntil([&] { return shown >= before + 3; }));
     return FenPrinc->AfFreqPrecise->Caption().left(7).toStdString();
   };
   EXPECT_EQ(reads(), "F= 164.") << "the design's view, as ever";
@@ -925,7 +927,8 @@ TEST_F(WindowTest, TheSensitivityGivesNoPitchBelowItsGateAndTheLevelBarMarksIt) 
   WindowSettings saved;
   FenPrinc->OnChoice = [&](const WindowSettings& choices) { saved = choices; };
   const auto after = [&](int blocks) {
-    WaitForBlocks(shown + blocks);
+    const int before = shown;
+    EXPECT_TRUE(WaitUntil([&] { return shown >= before + blocks; }));
     return FenPrinc->LabelFreq->Caption();
   };
   const QString lines = QString::fromUtf8("Fréquence approximatives des raies : ");
