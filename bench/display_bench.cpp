@@ -60,7 +60,7 @@ void NeedleView(benchmark::State& state) {
   NeedleReading readings[2];
   for (int i = 0; i < 2; ++i) {
     results.CentsPrecis = 12903 + 7 * i;  // +3 c, then +10 c
-    readings[i] = NextReading({}, results, block, Language::French);
+    readings[i] = NextReading({}, results, results.CentsPrecis, block, Language::French);
   }
   int next = 0;
   for (auto _ : state) {

@@ -1,6 +1,7 @@
 // The input session: which input the engine listens to, and what it gives.
 #include "acquisition/input_session.h"
 
+#include "analysis/peak_level.h"
 #include "sound/pulse_source.h"
 #include "sound/replay_source.h"
 
@@ -13,6 +14,7 @@ InputSession::InputSession(const InputChoice& choice, const SessionSettings& set
 InputSession::InputSession(std::unique_ptr<SoundSource> source, const InputChoice& choice,
                            const SessionSettings& settings, std::function<void()> published, OutageReport report)
     : choice_(choice),
+      notes_(settings.tuner.pitchMode),
       smoothing_(settings.smoothing),
       latest_(std::move(published)),
       tuner_(std::move(source), latest_, settings.tuner, std::move(report)) {}
@@ -40,6 +42,11 @@ void InputSession::Replay(const std::string& path) {
   tuner_.Switch(SourceFor(choice_));
 }
 
+void InputSession::SetPitchMode(PitchMode mode) {
+  tuner_.SetPitchMode(mode);
+  notes_ = NoteTracker(mode);
+}
+
 InputReport InputSession::Report() const {
   const InputState input = tuner_.Input();
   const bool replaying = !choice_.recording.empty();
@@ -64,11 +71,24 @@ InputReport InputSession::Report() const {
 }
 
 const PitchResults& InputSession::Shown(const AnalysedBlock& block) {
-  if (smoothing_.Blocks() == 1 || !block.results.SignalExploitable) {
-    return block.results;
+  const PitchResults& own = block.results;
+  const TrackedPitch tracked = notes_.Next(own.SignalExploitable, own.CentsPrecis, PeakLevel(block.Echantillons));
+  if (!own.SignalExploitable) {
+    return own;
   }
-  smoothed_ = block.results;
-  smoothed_.CentsPrecis = smoothing_.Next(block.results.CentsPrecis);
+  if (tracked.newNote) {
+    settling_.Restart();
+  }
+  if (tracked.afresh) {
+    smoothing_.Restart();
+  }
+  settled_ = settling_.Next(tracked.cents);
+  const std::int32_t cents = smoothing_.Next(tracked.cents);
+  if (cents == own.CentsPrecis) {
+    return own;
+  }
+  smoothed_ = own;
+  smoothed_.CentsPrecis = cents;
   return smoothed_;
 }
 

@@ -1,12 +1,14 @@
 // The input both programs listen to and what is made of it: the sound server's
 // default input, one of its sources by name, or a recording replayed in a loop;
-// the engine that analyses it; what that input is doing; and the smoothing of
-// the pitch shown. The window and tonvelle-analyse --live only show what it
-// gives them.
+// the engine that analyses it; what that input is doing; and the pitch shown:
+// the held note followed block by block (its octave kept through its decay,
+// beyond the lowest line's mode) and smoothed over that note's blocks alone.
+// The window and tonvelle-analyse --live only show what it gives them.
 #pragma once
 
 #include "acquisition/latest_block.h"
 #include "acquisition/tuner.h"
+#include "analysis/note_tracker.h"
 #include "analysis/pitch_smoothing.h"
 
 #include <functional>
@@ -39,7 +41,7 @@ struct InputReport {
 
 struct SessionSettings {
   TunerSettings tuner{};
-  int smoothing = 1;  // the median of this many usable blocks' pitches is shown
+  int smoothing = 1;  // the median of at most this many usable blocks' pitches of the note held is shown
 };
 
 class InputSession {
@@ -74,7 +76,7 @@ public:
   // All apply from the next block analysed (the smoothing from the next block taken).
   void SetWindowFunction(std::int32_t windowFunction) { tuner_.SetWindowFunction(windowFunction); }
   void SetA4(double a4) { tuner_.SetA4(a4); }
-  void SetPitchMode(PitchMode mode) { tuner_.SetPitchMode(mode); }
+  void SetPitchMode(PitchMode mode);
   void SetGate(std::optional<int> gate) { tuner_.SetGate(gate); }
   void SetSmoothing(int blocks) { smoothing_ = PitchSmoothing(blocks); }
   int Smoothing() const { return smoothing_.Blocks(); }
@@ -83,13 +85,22 @@ public:
   // one, and gives none once closed.
   std::shared_ptr<const AnalysedBlock> Take() { return latest_.Take(); }
   std::shared_ptr<const AnalysedBlock> WaitAndTake() { return latest_.WaitAndTake(); }
-  // The results to show for `block`, the next block taken: a smoothed reading
-  // shows the median pitch of the last usable blocks in place of the block's own.
+  // The results to show for `block`, the next block taken: its pitch in the
+  // held note's octave, and a smoothed reading the median pitch of the last
+  // usable blocks of that note, in place of the block's own. The smoothing
+  // starts again with the note: at an attack, at a change of note, and at
+  // the first block with a pitch after blocks without.
   const PitchResults& Shown(const AnalysedBlock& block);
+  // The pitch the note held has settled on, as the blocks shown so far give
+  // it: the median of its pitches, over its last kLongestSmoothing blocks.
+  std::int32_t Settled() const { return settled_; }
 
 private:
   InputChoice choice_;
+  NoteTracker notes_;
   PitchSmoothing smoothing_;
+  PitchSmoothing settling_{kLongestSmoothing};
+  std::int32_t settled_ = 0;
   PitchResults smoothed_;
   LatestBlock latest_;
   Tuner tuner_;

@@ -1,5 +1,6 @@
 // A steadier live reading: the median of the pitches of the last few usable
-// blocks, so that a vibrato or a stray block does not make the reading jump.
+// blocks of the note being held, so that a vibrato or a stray block does not
+// make the reading jump, and a new note is shown from its first block.
 #pragma once
 
 #include <array>
@@ -20,9 +21,15 @@ public:
   int Blocks() const { return blocks_; }
 
   // The pitch to show for a usable block whose own is `cents` (CentsPrecis):
-  // the median of it and the usable ones before it, the lower of the two
-  // middle values while their count is even.
+  // the median of it and the usable ones before it since the last Restart,
+  // at most Blocks() in all, the lower of the two middle values while their
+  // count is even.
   std::int32_t Next(std::int32_t cents);
+  // Forgets the pitches before: the next reading is its block's own.
+  void Restart() {
+    count_ = 0;
+    next_ = 0;
+  }
 
 private:
   int blocks_;

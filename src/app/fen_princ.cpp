@@ -203,7 +203,8 @@ void TFenPrinc::ShowLatest() {
   // note costs nothing from block to block but its level bar, and that only
   // when the bar changes.
   const double quiet = QuietLevelOf(settings_.gate);
-  const NeedleReading next = NextReading(reading_, results, block->Echantillons, CurrentLanguage(), quiet);
+  const NeedleReading next =
+      NextReading(reading_, results, input_.Settled(), block->Echantillons, CurrentLanguage(), quiet);
   peak_ = PeakLevel(block->Echantillons);
   const LevelBar level = LevelBarOf(peak_, quiet);
   const bool changed = next != reading_;

@@ -22,18 +22,22 @@ std::string SignedCents(int deviation) {
 
 }  // namespace
 
-NeedleReading NextReading(const NeedleReading& previous, const PitchResults& results, const SampleBlock& samples,
-                          Language language, double quietLevel) {
+NeedleReading NextReading(const NeedleReading& previous, const PitchResults& results, std::int32_t settled,
+                          const SampleBlock& samples, Language language, double quietLevel) {
   NeedleReading reading = previous;
   reading.analysed = true;
   if (results.SignalExploitable) {
     reading.state = NeedleReading::State::Current;
     reading.centsPrecis = results.CentsPrecis;
     reading.a4 = results.A4;
+    reading.settled = settled;
   } else if (previous.state == NeedleReading::State::NoPitch) {
     reading.quiet = PeakLevel(samples) < quietLevel;
-  } else {
+  } else if (previous.state == NeedleReading::State::Current) {
+    // The last block of a note is often its least steady: the note is held
+    // at the pitch it settled on.
     reading.state = NeedleReading::State::Held;
+    reading.centsPrecis = previous.settled;
   }
   return InWordsOf(reading, language);
 }

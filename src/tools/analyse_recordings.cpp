@@ -6,6 +6,8 @@
 
 #include "analysis/fixed_format.h"
 #include "analysis/level_gate.h"
+#include "analysis/note_tracker.h"
+#include "analysis/peak_level.h"
 #include "analysis/pitch_analysis.h"
 #include "base/message_name.h"
 #include "recordings/recording.h"
@@ -66,11 +68,17 @@ public:
           Recording::Open(path, options_.raw, CodecsThroughModules(), threads);
       ReadAhead blocks(*recording, threads);
       SampleBlock Echantillons{};
+      // Beyond the lowest line's mode, a held note keeps its octave to the end of its decay.
+      NoteTracker notes(options_.pitch);
       while (blocks.Next(Echantillons)) {
         const PitchResults& analysed =
             analysis_->AnalyserBloc(Echantillons, options_.window, options_.a4, options_.pitch);
+        // A block the gate holds back has no pitch for the note tracker either.
+        const double level = PeakLevel(Echantillons);
+        const bool usable = analysed.SignalExploitable && !BelowGate(level, options_.gate);
+        const TrackedPitch tracked = notes.Next(usable, analysed.CentsPrecis, level);
         const BlockResult result =
-            ResultOf(outcome.blocks, analysed, Echantillons, options_.language, options_.gate);
+            ResultOf(outcome.blocks, analysed, tracked.cents, Echantillons, options_.language, options_.gate);
         outcome.usable += result.usable;
         outcome.loudest = std::max(outcome.loudest, result.level);
         ++outcome.blocks;

@@ -116,6 +116,11 @@ std::string FormatText(const BlockResult& r, const ReportLayout& layout) {
 
 BlockResult ResultOf(long long block, const PitchResults& analysis, const SampleBlock& samples, Language language,
                      std::optional<int> gate) {
+  return ResultOf(block, analysis, analysis.CentsPrecis, samples, language, gate);
+}
+
+BlockResult ResultOf(long long block, const PitchResults& analysis, std::int32_t cents, const SampleBlock& samples,
+                     Language language, std::optional<int> gate) {
   BlockResult result;
   result.block = block;
   result.level = PeakLevel(samples);
@@ -124,7 +129,7 @@ BlockResult ResultOf(long long block, const PitchResults& analysis, const Sample
   if (!result.usable) {
     return result;
   }
-  result.cents = analysis.CentsPrecis;
+  result.cents = cents;
   const NearestNote nearest = NearestNoteOf(result.cents);
   result.note = NoteNameOf(nearest.semitone, language);
   result.octave = nearest.octave;

@@ -32,6 +32,10 @@ struct BlockResult {
 // under `gate`, a block whose peak is below it has no pitch (level_gate.h).
 BlockResult ResultOf(long long block, const PitchResults& analysis, const SampleBlock& samples, Language language,
                      std::optional<int> gate = std::nullopt);
+// The same with the pitch `cents` in place of the analysis's own (the pitch
+// a NoteTracker gives the block).
+BlockResult ResultOf(long long block, const PitchResults& analysis, std::int32_t cents, const SampleBlock& samples,
+                     Language language, std::optional<int> gate = std::nullopt);
 
 // How the lines of a run are laid out.
 struct ReportLayout {

@@ -730,14 +730,15 @@ TEST_F(WindowTest, ThePreferencesShowEveryTextWholeAndKeepTheirSizeInBothLanguag
   }
 }
 
-// A smoothed reading shows the median pitch of the last usable blocks: an A#4
-// block among A4 blocks moves the readout without smoothing, never with it.
+// A smoothed reading shows the median pitch of the note's last usable blocks:
+// an A4 that goes 23 cents sharp every third block moves the readout without
+// smoothing, never with it.
 TEST_F(WindowTest, SmoothingShowsTheMedianPitchOfTheLastUsableBlocks) {
   TemporaryDirectory directory;
   const std::string path = directory.File("wavering.wav");
   std::vector<std::uint8_t> samples;
   for (int block = 0; block < 12; ++block) {
-    const double frequency = block % 3 == 2 ? 466.16 : 440;
+    const double frequency = block % 3 == 2 ? 446 : 440;
     for (int n = 0; n < 1024; ++n) {
       samples.push_back(static_cast<std::uint8_t>(std::lround(128 + 100 * std::sin(2 * std::numbers::pi * frequency * n / 8000))));
     }
@@ -756,7 +757,7 @@ TEST_F(WindowTest, SmoothingShowsTheMedianPitchOfTheLastUsableBlocks) {
     // skip the odd one: without smoothing, the replay's loop brings it again.
     EXPECT_TRUE(WaitUntil([&] { return smoothing == 1 ? readouts.count("F= 466.16") == 1 : shown >= 12; }));
     EXPECT_TRUE(readouts.count("F= 440.00"));
-    EXPECT_EQ(readouts.count("F= 466.16"), smoothing == 1 ? 1u : 0u);
+    EXPECT_EQ(readouts.size(), smoothing == 1 ? 2u : 1u);
     FenPrinc->close();
     FenPrinc->Stop();
   }

@@ -49,13 +49,13 @@ TEST(NeedleReading, NamesTheNearestNoteWithItsOctaveTheSignedCentsTheFrequencyAn
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cents);
-    const NeedleReading french = NextReading({}, Usable(c.cents, c.a4), Filled(128), Language::French);
+    const NeedleReading french = NextReading({}, Usable(c.cents, c.a4), c.cents, Filled(128), Language::French);
     EXPECT_EQ(french.state, NeedleReading::State::Current);
     EXPECT_EQ(french.note, c.french);
     EXPECT_EQ(french.cents, c.deviation);
     EXPECT_EQ(french.frequency, c.frequency);
     EXPECT_EQ(french.calibration, c.calibration);
-    const NeedleReading english = NextReading({}, Usable(c.cents, c.a4), Filled(128), Language::English);
+    const NeedleReading english = NextReading({}, Usable(c.cents, c.a4), c.cents, Filled(128), Language::English);
     EXPECT_EQ(english.note, c.english);
     EXPECT_EQ(english.calibration, std::string("A4") + (c.calibration + 3));
   }
@@ -63,26 +63,51 @@ TEST(NeedleReading, NamesTheNearestNoteWithItsOctaveTheSignedCentsTheFrequencyAn
 
 TEST(NeedleReading, WithoutAPitchSaysWhyAndOnceTheSoundStopsHoldsTheLastReading) {
   const PitchResults unusable;
-  NeedleReading reading = NextReading({}, unusable, Filled(130), Language::French);
+  NeedleReading reading = NextReading({}, unusable, 0, Filled(130), Language::French);
   EXPECT_EQ(reading.state, NeedleReading::State::NoPitch);
   EXPECT_EQ(reading.status, "Signal non exploitable (trop faible)");
-  reading = NextReading({}, unusable, Filled(200), Language::English);
+  reading = NextReading({}, unusable, 0, Filled(200), Language::English);
   EXPECT_EQ(reading.status, "Unusable signal");
   // Under a gate, too quiet is below the gate.
-  EXPECT_EQ(NextReading({}, unusable, Filled(140), Language::English, QuietLevelOf(-20)).status,
+  EXPECT_EQ(NextReading({}, unusable, 0, Filled(140), Language::English, QuietLevelOf(-20)).status,
             "Unusable signal (too quiet)");  // 12 steps: -20.6 dBFS
-  EXPECT_EQ(NextReading({}, unusable, Filled(130), Language::English, QuietLevelOf(-40)).status,
+  EXPECT_EQ(NextReading({}, unusable, 0, Filled(130), Language::English, QuietLevelOf(-40)).status,
             "Unusable signal");  // 2 steps: -36.1 dBFS
 
-  reading = NextReading(reading, Usable(12908), Filled(200), Language::English);
-  reading = NextReading(reading, unusable, Filled(128), Language::English);
+  reading = NextReading(reading, Usable(12908), 12908, Filled(200), Language::English);
+  reading = NextReading(reading, unusable, 0, Filled(128), Language::English);
   EXPECT_EQ(reading.state, NeedleReading::State::Held);
   EXPECT_EQ(reading.note, "A4");
   EXPECT_EQ(reading.cents, "+8 c");
   EXPECT_EQ(reading.status, "last note");
-  reading = NextReading(reading, Usable(12900), Filled(200), Language::English);
+  reading = NextReading(reading, Usable(12900), 12900, Filled(200), Language::English);
   EXPECT_EQ(reading.state, NeedleReading::State::Current);
   EXPECT_EQ(reading.status, "");
+}
+
+// Once the sound stops, the note shown is the one that was held, at the pitch
+// it settled on: not the last block, which a note let go reads off its pitch.
+TEST(NeedleReading, OnceTheSoundStopsHoldsTheNoteAtThePitchItSettledOn) {
+  struct Block {
+    std::int32_t shown;    // the block's pitch as shown
+    std::int32_t settled;  // what the note has settled on with it
+  };
+  const std::vector<Block> note = {{12906, 12906}, {12902, 12902}, {12903, 12903}, {12903, 12903}, {12931, 12903}};
+  NeedleReading reading;
+  for (const Block& block : note) {
+    reading = NextReading(reading, Usable(block.shown), block.settled, Filled(200), Language::English);
+    EXPECT_EQ(reading.state, NeedleReading::State::Current);
+    EXPECT_EQ(reading.centsPrecis, block.shown);
+  }
+  EXPECT_EQ(reading.cents, "+31 c");
+  for (int silent = 0; silent < 3; ++silent) {
+    reading = NextReading(reading, PitchResults{}, 0, Filled(128), Language::English);
+    EXPECT_EQ(reading.state, NeedleReading::State::Held);
+    EXPECT_EQ(reading.note, "A4");
+    EXPECT_EQ(reading.cents, "+3 c");
+    EXPECT_EQ(reading.frequency, "440.76 Hz");
+  }
+  EXPECT_EQ(InWordsOf(reading, Language::French).cents, "+3 c");
 }
 
 // A reading put in the other language's words is the reading that language
@@ -105,8 +130,8 @@ TEST(NeedleReading, InTheOtherLanguageIsWhatThatLanguageReadsAfterTheSameBlocks)
     NeedleReading french;
     NeedleReading english;
     for (const Step& step : histories[h]) {
-      french = NextReading(french, step.results, Filled(step.level), Language::French);
-      english = NextReading(english, step.results, Filled(step.level), Language::English);
+      french = NextReading(french, step.results, step.results.CentsPrecis, Filled(step.level), Language::French);
+      english = NextReading(english, step.results, step.results.CentsPrecis, Filled(step.level), Language::English);
     }
     EXPECT_EQ(InWordsOf(french, Language::English), english);
     EXPECT_EQ(InWordsOf(english, Language::French), french);
@@ -124,19 +149,19 @@ TEST(NeedleView, TheNeedleStandsAtItsCentsInTheColourOfItsState) {
   for (const auto& [cents, colour] : {std::pair{12903, qRgb(0, 160, 0)}, std::pair{12930, qRgb(255, 0, 0)},
                                       std::pair{12880, qRgb(255, 0, 0)}}) {
     SCOPED_TRACE(cents);
-    const NeedleReading reading = NextReading({}, Usable(cents), Filled(200), Language::French);
+    const NeedleReading reading = NextReading({}, Usable(cents), cents, Filled(200), Language::French);
     DrawNeedleView(box, reading, background);
     const int x = centre + reading.deviation * 6;
     EXPECT_EQ(picture.pixel(x, needleRow), colour);
     EXPECT_EQ(picture.pixel(x + 2, needleRow), background);
     EXPECT_EQ(picture.pixel(centre + 52 * 6, 320), background);  // right of the scale
   }
-  NeedleReading held = NextReading({}, Usable(12910), Filled(200), Language::French);
-  held = NextReading(held, PitchResults{}, Filled(128), Language::French);
+  NeedleReading held = NextReading({}, Usable(12910), 12910, Filled(200), Language::French);
+  held = NextReading(held, PitchResults{}, 0, Filled(128), Language::French);
   DrawNeedleView(box, held, background);
   EXPECT_EQ(picture.pixel(centre + 60, needleRow), qRgb(255, 255, 255));
 
-  const NeedleReading none = NextReading({}, PitchResults{}, Filled(128), Language::French);
+  const NeedleReading none = NextReading({}, PitchResults{}, 0, Filled(128), Language::French);
   DrawNeedleView(box, none, background);
   for (int x = centre - 300; x <= centre + 300; x += 6) {
     ASSERT_EQ(picture.pixel(x, needleRow), background) << "no needle without a pitch";
@@ -175,7 +200,7 @@ TEST(NeedleView, TheLevelBarShowsThePeakInDbfsWithTheTooQuietLevelMarked) {
       {"one step under a gate at -60", 129, -60, 178, 0, green},
       {"-6 dBFS under a gate at 0", 64, 0, 539, 600, grey},
   };
-  const NeedleReading reading = NextReading({}, Usable(12908), Filled(200), Language::French);
+  const NeedleReading reading = NextReading({}, Usable(12908), 12908, Filled(200), Language::French);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const LevelBar level = LevelBarOf(PeakLevel(Filled(c.sample)), QuietLevelOf(c.gate));
@@ -202,12 +227,12 @@ TEST(NeedleView, TheLevelBarChangesNothingElseAndIsDrawnAloneInPlace) {
     DrawNeedleView({&canvas, 883, 664}, reading, background, level);
     return picture;
   };
-  NeedleReading held = NextReading({}, Usable(12910), Filled(200), Language::French);
-  held = NextReading(held, PitchResults{}, Filled(128), Language::French);
-  const NeedleReading none = NextReading({}, PitchResults{}, Filled(128), Language::French);
+  NeedleReading held = NextReading({}, Usable(12910), 12910, Filled(200), Language::French);
+  held = NextReading(held, PitchResults{}, 0, Filled(128), Language::French);
+  const NeedleReading none = NextReading({}, PitchResults{}, 0, Filled(128), Language::French);
   const LevelBar loud = LevelBarOf(PeakLevel(Filled(64)));
   const LevelBar quiet = LevelBarOf(PeakLevel(Filled(131)), QuietLevelOf(-40));
-  for (const NeedleReading& reading : {NextReading({}, Usable(12895), Filled(200), Language::English), held, none}) {
+  for (const NeedleReading& reading : {NextReading({}, Usable(12895), 12895, Filled(200), Language::English), held, none}) {
     SCOPED_TRACE(reading.status);
     const QImage withoutLevel = drawn(reading, {});
     const QImage withLevel = drawn(reading, loud);
