@@ -21,7 +21,7 @@ namespace tonvelle {
 constexpr int kOctaveChangeBlocks = 4;
 // Only blocks at most this many dB below the note's loudest block count
 // towards an octave change: the quiet tail of a decay never changes it.
-constexpr double kStrongOctaveDrop = 20;
+constexpr double kStrongOctaveDrop = 10;
 // A rise of at least this many dB from one block to the next, to at least
 // kQuietLevel, is an attack: a string plucked or struck again. Smaller rises
 // are a tremolo, or the 8-bit input's last steps.

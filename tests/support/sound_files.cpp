@@ -71,6 +71,19 @@ void WriteSamplesFile(const std::string& path, const std::vector<std::uint8_t>& 
   sf_close(file);
 }
 
+void WriteWaveFile(const std::string& path, int rate, const std::vector<double>& samples) {
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = 1;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (file == nullptr) {
+    throw std::runtime_error(path + ": " + sf_strerror(nullptr));
+  }
+  sf_writef_double(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+  sf_close(file);
+}
+
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream file(path, std::ios::binary);
   file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

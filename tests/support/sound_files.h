@@ -39,6 +39,9 @@ void WriteToneFile(const std::string& path, const ToneFile& tone);
 // as they are.
 void WriteSamplesFile(const std::string& path, const std::vector<std::uint8_t>& samples);
 
+// A 16-bit mono WAV of `samples`, each -1 to 1, at `rate` samples a second.
+void WriteWaveFile(const std::string& path, int rate, const std::vector<double>& samples);
+
 // Writes bytes as they are.
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 

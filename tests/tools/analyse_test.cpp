@@ -20,6 +20,8 @@
 #include <elf.h>
 #include <fstream>
 #include <map>
+#include <numbers>
+#include <set>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -1231,6 +1233,64 @@ TEST_F(AnalyseTest, ATrillIsTheTwoNotesItHoldsNotOneNoteInTune) {
                   svg});
   EXPECT_EQ(LinesOf(parsed.out), (std::vector<std::string>{"['A4', 'B4']", "['Median deviation:  A4 0 c, in tune  B4 −30 c, flat']"}))
       << parsed.err;
+}
+
+// A low E string whose fundamental fades first, as a guitar's does: its last
+// two seconds hold little but the second harmonic, which the harmonic mode
+// reads an octave up, block by block. Held, the note keeps its octave to the
+// end: --notes and the chart name one E2, and so does every block; the lowest
+// line's mode still reads each block as it is.
+TEST_F(AnalyseTest, ALowStringWhoseFundamentalFadesFirstIsOneNoteInItsOctaveToTheEnd) {
+  struct Partial {
+    double amplitude;
+    double decay;  // seconds to fall by 1/e
+  };
+  const Partial partials[] = {{1, 0.25}, {0.8, 1.6}, {0.5, 0.5}, {0.35, 0.4}, {0.25, 0.3}, {0.2, 0.3}};
+  std::vector<double> samples(3 * 8000);
+  for (std::size_t n = 0; n < samples.size(); ++n) {
+    const double t = static_cast<double>(n) / 8000;
+    for (std::size_t k = 0; k < std::size(partials); ++k) {
+      samples[n] += 0.25 * partials[k].amplitude * std::exp(-t / partials[k].decay) *
+                    std::sin(2 * std::numbers::pi * 82.41 * static_cast<double>(k + 1) * t);
+    }
+  }
+  const std::string path = directory.File("low-e.wav");
+  WriteWaveFile(path, 8000, samples);
+
+  const ProgramRun notes = RunProgram(kAnalyse, {"--pitch", "harmonic", "--notes", "--lang", "en", path});
+  ASSERT_EQ(notes.status, 0) << notes.err;
+  ASSERT_EQ(LinesOf(notes.out).size(), 1u) << notes.out;
+  EXPECT_TRUE(notes.out.starts_with("   0.000 s –   2.944 s  E2 ")) << notes.out;
+
+  // Block by block: every usable block E2 in the harmonic mode; in the
+  // lowest line's, the second harmonic once the fundamental has gone.
+  for (const auto& [mode, last] : {std::pair{"harmonic", "2"}, std::pair{"lowest", "3"}}) {
+    const ProgramRun blocks = RunProgram(kAnalyse, {"--pitch", mode, "--format", "csv", path});
+    ASSERT_EQ(blocks.status, 0) << blocks.err;
+    std::set<std::string> octaves;
+    std::string lastOctave;
+    for (const std::string& line : LinesOf(blocks.out)) {
+      const std::vector<std::string> fields = FieldsOf(line);
+      if (fields[2] == "1") {
+        EXPECT_EQ(fields[5], "E") << mode << ": " << line;
+        octaves.insert(fields[6]);
+        lastOctave = fields[6];
+      }
+    }
+    EXPECT_EQ(lastOctave, last) << mode;
+    EXPECT_EQ(octaves.size(), std::string(mode) == "harmonic" ? 1u : 2u) << mode;
+  }
+
+  const std::string svg = directory.File("low-e.svg");
+  ASSERT_EQ(RunProgram(kAnalyse, {"--pitch", "harmonic", "--lang", "en", "--chart", svg, path}).status, 0);
+  const ProgramRun parsed = RunProgram(
+      "python3", {"-c",
+                  "import sys, xml.etree.ElementTree as T\n"
+                  "root = T.parse(sys.argv[1]).getroot()\n"
+                  "texts = [''.join(t.itertext()).strip() for t in root.iter('{http://www.w3.org/2000/svg}text')]\n"
+                  "print(sorted(t for t in texts if t in ('E2', 'E3')))",
+                  svg});
+  EXPECT_EQ(parsed.out, "['E2']\n") << parsed.err;
 }
 
 // The terminal tuner's line: the needle a step of 5 cents on the bar, nearest step.
