@@ -72,7 +72,7 @@ InputReport InputSession::Report() const {
 
 const PitchResults& InputSession::Shown(const AnalysedBlock& block) {
   const PitchResults& own = block.results;
-  const TrackedPitch tracked = notes_.Next(own.SignalExploitable, own.CentsPrecis, PeakLevel(block.Echantillons));
+  const TrackedPitch tracked = notes_.Next(own, PeakLevel(block.Echantillons));
   if (!own.SignalExploitable) {
     return own;
   }

@@ -37,6 +37,9 @@ namespace tonvelle {
 
 namespace {
 
+// The results of a block without a pitch, as the note tracker takes a block the gate holds back.
+const PitchResults kNoPitch{};
+
 // What became of one file, beside its blocks.
 struct FileOutcome {
   std::string failure;         // empty when it was read to its end
@@ -75,8 +78,7 @@ public:
             analysis_->AnalyserBloc(Echantillons, options_.window, options_.a4, options_.pitch);
         // A block the gate holds back has no pitch for the note tracker either.
         const double level = PeakLevel(Echantillons);
-        const bool usable = analysed.SignalExploitable && !BelowGate(level, options_.gate);
-        const TrackedPitch tracked = notes.Next(usable, analysed.CentsPrecis, level);
+        const TrackedPitch tracked = notes.Next(BelowGate(level, options_.gate) ? kNoPitch : analysed, level);
         const BlockResult result =
             ResultOf(outcome.blocks, analysed, tracked.cents, Echantillons, options_.language, options_.gate);
         outcome.usable += result.usable;
