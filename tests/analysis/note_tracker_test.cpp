@@ -105,6 +105,8 @@ TEST(NoteTracker, KeepsTheHeldOctaveUnlessAnotherLastsAndIsLoudAndTakesAnotherNo
         {kA2 + 3, -22, kA2 + 3}}},
       {"a string struck again an octave away is taken at its attack",
        PitchMode::Harmonic, Joined({Decay(kE2, 10), {{kE3, -3, kE3, true}, {kE3, -5, kE3}}})},
+      {"an attack whose first block has no pitch starts the note of the next",
+       PitchMode::Harmonic, Joined({Decay(kE2, 10), {{kNone, -3, 0}, {kE3, -5, kE3, true}}})},
       {"after a pause of a second, the note has ended and the next is taken as it is",
        PitchMode::Harmonic,
        Joined({Decay(kE2, 5), std::vector<Step>(kLongestPause, {kNone, -40, 0}), {{kE3, -33, kE3, true}}})},
