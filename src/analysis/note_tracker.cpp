@@ -3,7 +3,6 @@
 // taken at once.
 #include "analysis/note_tracker.h"
 
-#include "analysis/cents_scale.h"
 #include "analysis/peak_level.h"
 
 #include <algorithm>
@@ -16,22 +15,6 @@ namespace {
 
 constexpr int kOctave = 1200;       // cents
 constexpr int kSameNoteReach = 50;  // cents either side of the held pitch
-constexpr int kHighestOddHarmonic = 7;
-constexpr double kHarmonicReach = 0.2;  // how far a line's ratio to the pitch may be from a whole harmonic
-
-// Whether a line of `block` lies at an odd harmonic of its pitch `cents`:
-// what tells that pitch from the octave above, whose harmonics are the even ones.
-bool HasOddHarmonic(const PitchResults& block, std::int32_t cents) {
-  const double pitch = ProbeFrequency(cents, block.A4);
-  for (int h = 1; h <= block.NbRaies; ++h) {
-    const double ratio = static_cast<double>(LineFrequency(block.PosRaies[h])) / pitch;
-    const double odd = 2 * std::round((ratio - 1) / 2) + 1;
-    if (odd >= 1 && odd <= kHighestOddHarmonic && std::abs(ratio - odd) <= kHarmonicReach) {
-      return true;
-    }
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -59,23 +42,22 @@ TrackedPitch NoteTracker::Next(const PitchResults& block, double level) {
   }
   if (octaves == 0) {
     held_ = cents;
-    heldBlocks_ = std::min(heldBlocks_ + 1, kOctaveChangeBlocks);
-    borneOut_ = std::min(borneOut_ + (HasOddHarmonic(block, cents) ? 1 : 0), kBorneOutBlocks);
+    heldBlocks_ = std::min(heldBlocks_ + 1, kSettledBlocks);
     loudest_ = std::max(loudest_, level);
     otherOctave_ = 0;
     otherBlocks_ = 0;
     return {cents, false, afterPause};
   }
   // Another octave of the held note: it counts only while it lasts, and,
-  // once the held octave is borne out, only where the note is still loud.
+  // once the note has settled, only where it is still loud.
   if (octaves != otherOctave_) {
     otherOctave_ = octaves;
     otherBlocks_ = 0;
   }
-  if (borneOut_ < kBorneOutBlocks || level >= loudest_ - kStrongOctaveDrop) {
+  if (heldBlocks_ < kSettledBlocks || level >= loudest_ - kStrongOctaveDrop) {
     ++otherBlocks_;
   }
-  if (otherBlocks_ >= heldBlocks_) {
+  if (otherBlocks_ >= std::min(heldBlocks_, kOctaveChangeBlocks)) {
     return StartNote(block, level);
   }
   held_ = cents - octaves * kOctave;
@@ -87,7 +69,6 @@ TrackedPitch NoteTracker::StartNote(const PitchResults& block, double level) {
   holding_ = true;
   held_ = cents;
   heldBlocks_ = 1;
-  borneOut_ = HasOddHarmonic(block, cents) ? 1 : 0;
   loudest_ = level;
   otherOctave_ = 0;
   otherBlocks_ = 0;

@@ -4,8 +4,8 @@
 // through its decay. As a low string rings out, its fundamental fades first
 // and a block or two of its tail can read the octave above (or, at the block
 // where a note is let go, below); such blocks are given in the held note's
-// octave unless the other octave lasts, and is loud or the held octave was
-// never borne out by the note's partials.
+// octave unless the other octave lasts, and is loud or the note has not yet
+// settled in its octave.
 #pragma once
 
 #include "analysis/pitch_analysis.h"
@@ -20,16 +20,13 @@ namespace tonvelle {
 // been read in its octave for fewer blocks, so that a first block an octave
 // off does not hold the note that follows it.
 constexpr int kOctaveChangeBlocks = 4;
-// Once the note's octave is borne out (kBorneOutBlocks of its blocks had a
-// line at an odd harmonic of its pitch, the first, third, fifth or seventh,
-// which the octave above lacks), only blocks at most this many dB below the
-// note's loudest count towards an octave change: the quiet tail of a decay
-// never changes it. A note whose octave the lines did not bear out (the first
-// blocks of a pluck read an octave low while the string before still rings)
-// gives way however quiet.
+// Once the note has settled in its octave (read in it for kSettledBlocks
+// blocks, one second), only blocks at most this many dB below the note's
+// loudest count towards an octave change: the quiet tail of a decay never
+// changes it. Before, the other octave counts however quiet: the first blocks
+// of a pluck can read it an octave low while the string before still rings.
 constexpr double kStrongOctaveDrop = 10;
-// Two blocks, so that one line of the string before does not bear a note out.
-constexpr int kBorneOutBlocks = 2;
+constexpr int kSettledBlocks = 8;
 // A rise of at least this many dB from one block to the next, to at least
 // kQuietLevel, is an attack: a string plucked or struck again. Smaller rises
 // are a tremolo, or the 8-bit input's last steps.
@@ -52,9 +49,9 @@ public:
   // pitches it gives as they are.
   explicit NoteTracker(PitchMode mode);
 
-  // The next block: its results (whether it has a pitch, the pitch, the
-  // lines and the A4 they were read against) and its peak level in dBFS
-  // (-inf for silence). For a block without a pitch the result says nothing.
+  // The next block: its results (whether it has a pitch, and the pitch) and
+  // its peak level in dBFS (-inf for silence). For a block without a pitch
+  // the result says nothing.
   TrackedPitch Next(const PitchResults& block, double level);
 
 private:
@@ -63,8 +60,7 @@ private:
   bool holdsOctave_;
   bool holding_ = false;  // a note is held
   std::int32_t held_ = 0;  // the last pitch given for it
-  int heldBlocks_ = 0;     // its blocks read in its own octave, at most kOctaveChangeBlocks
-  int borneOut_ = 0;       // those of them with a line at an odd harmonic of its pitch, at most kBorneOutBlocks
+  int heldBlocks_ = 0;     // its blocks read in its own octave, at most kSettledBlocks
   double loudest_ = -INFINITY;  // the peak level of its loudest block with a pitch
   int otherOctave_ = 0;   // the octaves from it that the blocks in a row have read, or 0
   int otherBlocks_ = 0;   // the loud ones of those blocks

@@ -1,12 +1,9 @@
-// Following the held note on made-up runs of blocks, each with one line at its
-// pitch (its fundamental) unless told: a decay that flips to the other octave
-// for a few blocks, or in its quiet tail, keeps its octave; another note is
-// taken at once; an octave change that lasts, and is loud or meets an octave
-// no line bore out, is taken after kOctaveChangeBlocks blocks; an attack or a
-// pause starts afresh.
+// Following the held note on made-up runs of blocks: a decay that flips to
+// the other octave for a few blocks, or in its quiet tail, keeps its octave;
+// another note is taken at once; an octave change that lasts, and is loud or
+// comes before the note has settled, is taken after kOctaveChangeBlocks
+// blocks; an attack or a pause starts afresh.
 #include "analysis/note_tracker.h"
-
-#include "analysis/cents_scale.h"
 
 #include <gtest/gtest.h>
 
@@ -30,21 +27,14 @@ struct Step {
   double level;        // dBFS
   std::int32_t shown;  // what the tracker gives (unchecked without a pitch)
   bool newNote = false;
-  bool fundamental = true;  // its one line is at its pitch; otherwise an octave above it
 };
 
-// A block read at `cents` whose one line is at `line`.
-PitchResults BlockOf(std::int32_t cents, std::int32_t line) {
+// A block read at `cents` (kNone: without a pitch).
+PitchResults BlockOf(std::int32_t cents) {
   PitchResults block;
   block.SignalExploitable = cents != kNone;
   block.CentsPrecis = cents;
-  block.NbRaies = 1;
-  block.PosRaies[1] = ProbeFrequency(line) * kBlockSize / kSampleRate;
   return block;
-}
-
-PitchResults BlockOf(const Step& step) {
-  return BlockOf(step.cents, step.fundamental ? step.cents : step.cents + 1200);
 }
 
 struct Case {
@@ -97,12 +87,11 @@ TEST(NoteTracker, KeepsTheHeldOctaveUnlessAnotherLastsAndIsLoudAndTakesAnotherNo
                                       {kA5, -8, kA4}, {kA5, -8, kA4}, {kA5, -8, kA4}, {kA5, -8, kA5, true}}})},
       {"a first block an octave off does not hold the note that follows it",
        PitchMode::Harmonic, {{kA5, -3, kA5, true}, {kA4, -3, kA4, true}, {kA4, -4, kA4}, {kA4 + 1, -5, kA4 + 1}}},
-      {"a note read an octave low, no line bearing its octave out, gives way to the octave above however quiet",
+      {"a note not yet settled, read an octave low at its pluck, gives way to the octave above however quiet",
        PitchMode::Harmonic,
-       {{kA2 - 1200, -4, kA2 - 1200, true, false}, {kA2 - 1200, -8, kA2 - 1200, false, false},
-        {kA2 - 1200, -11, kA2 - 1200, false, false}, {kA2 - 1200, -14, kA2 - 1200, false, false},
-        {kA2, -16, kA2 - 1200}, {kA2, -18, kA2 - 1200}, {kA2, -19, kA2 - 1200}, {kA2, -20, kA2, true},
-        {kA2 + 3, -22, kA2 + 3}}},
+       {{kA2 - 1200, -4, kA2 - 1200, true}, {kA2 - 1200, -8, kA2 - 1200}, {kA2 - 1200, -11, kA2 - 1200},
+        {kA2 - 1200, -14, kA2 - 1200}, {kA2, -16, kA2 - 1200}, {kA2, -18, kA2 - 1200}, {kA2, -19, kA2 - 1200},
+        {kA2, -20, kA2, true}, {kA2 + 3, -22, kA2 + 3}}},
       {"a string struck again an octave away is taken at its attack",
        PitchMode::Harmonic, Joined({Decay(kE2, 10), {{kE3, -3, kE3, true}, {kE3, -5, kE3}}})},
       {"an attack whose first block has no pitch starts the note of the next",
@@ -122,7 +111,7 @@ TEST(NoteTracker, KeepsTheHeldOctaveUnlessAnotherLastsAndIsLoudAndTakesAnotherNo
     NoteTracker tracker(c.mode);
     for (std::size_t b = 0; b < c.steps.size(); ++b) {
       const Step& step = c.steps[b];
-      const TrackedPitch tracked = tracker.Next(BlockOf(step), step.level);
+      const TrackedPitch tracked = tracker.Next(BlockOf(step.cents), step.level);
       if (step.cents == kNone) {
         continue;
       }
@@ -153,7 +142,7 @@ TEST(NoteTracker, StartsTheReadingAfreshAtANoteAnAttackAndTheFirstPitchAfterNone
   };
   NoteTracker tracker(PitchMode::Harmonic);
   for (std::size_t b = 0; b < blocks.size(); ++b) {
-    const TrackedPitch tracked = tracker.Next(BlockOf(blocks[b].cents, blocks[b].cents), blocks[b].level);
+    const TrackedPitch tracked = tracker.Next(BlockOf(blocks[b].cents), blocks[b].level);
     if (blocks[b].cents == kNone) {
       continue;
     }
@@ -163,7 +152,7 @@ TEST(NoteTracker, StartsTheReadingAfreshAtANoteAnAttackAndTheFirstPitchAfterNone
   // From silence, the first sound is an attack.
   NoteTracker fromSilence(PitchMode::Lowest);
   EXPECT_FALSE(fromSilence.Next(PitchResults{}, -INFINITY).afresh);
-  EXPECT_TRUE(fromSilence.Next(BlockOf(kA4, kA4), -20).newNote);
+  EXPECT_TRUE(fromSilence.Next(BlockOf(kA4), -20).newNote);
 }
 
 }  // namespace
