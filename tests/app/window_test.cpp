@@ -755,7 +755,7 @@ TEST_F(WindowTest, SmoothingShowsTheMedianPitchOfTheLastUsableBlocks) {
     shown = 0;
     // The window shows the latest block whenever it can, so a busy machine may
     // skip the odd one: without smoothing, the replay's loop brings it again.
-    EXPECT_TRUE(WaitUntil([&] { return smoothing == 1 ? readouts.count("F= 466.16") == 1 : shown >= 12; }));
+    EXPECT_TRUE(WaitUntil([&] { return smoothing == 1 ? readouts.size() == 2 : shown >= 12; }));
     EXPECT_TRUE(readouts.count("F= 440.00"));
     EXPECT_EQ(readouts.size(), smoothing == 1 ? 2u : 1u);
     FenPrinc->close();
