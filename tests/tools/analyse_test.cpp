@@ -1,4 +1,5 @@
 // tonvelle-analyse run as a user runs it, on recordings that the tests write.
+#include "analysis/note_tracker.h"
 #include "analysis/pitch_analysis.h"
 #include "blocks.h"
 #include "recordings/recording.h"
@@ -1291,6 +1292,44 @@ TEST_F(AnalyseTest, ALowStringWhoseFundamentalFadesFirstIsOneNoteInItsOctaveToTh
                   "print(sorted(t for t in texts if t in ('E2', 'E3')))",
                   svg});
   EXPECT_EQ(parsed.out, "['E2']\n") << parsed.err;
+}
+
+// A block the gate holds back has no pitch for the held note either: a second
+// of them ends the note, and the string that sounds on after them, an octave
+// up and no louder than a few dB, is a note of its own. Without the gate the
+// same quiet blocks are the tail of the loud E2 and stay in its octave.
+TEST_F(AnalyseTest, BlocksUnderTheGateEndTheHeldNoteAsSilenceWould) {
+  std::vector<std::uint8_t> bytes;
+  const auto add = [&](const SampleBlock& block, int count) {
+    for (int b = 0; b < count; ++b) {
+      bytes.insert(bytes.end(), block.begin(), block.end());
+    }
+  };
+  add(SinesBlock({{82.41, 70}, {164.81, 30}, {247.22, 15}}), 8);  // E2 at -1 dBFS, settled in its octave
+  add(SinesBlock({{164.81, 8}, {329.63, 3}}), kLongestPause);     // E3 at -21 dBFS, under a gate at -20
+  add(SinesBlock({{164.81, 14}, {329.63, 5}}), 4);                // E3 at -16.6 dBFS: no attack
+  const std::string path = directory.File("e2-then-quiet-e3.raw");
+  WriteBytes(path, bytes);
+
+  // The octave of each usable block, or "-".
+  const auto octaves = [&](std::vector<std::string> gate) {
+    std::vector<std::string> arguments = {"--raw", "--pitch", "harmonic", "--format", "csv"};
+    arguments.insert(arguments.end(), gate.begin(), gate.end());
+    arguments.push_back(path);
+    const ProgramRun run = RunProgram(kAnalyse, arguments);
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string read;
+    for (const std::string& line : LinesOf(run.out)) {
+      const std::vector<std::string> fields = FieldsOf(line);
+      if (fields[0] != "block") {
+        EXPECT_TRUE(fields[2] == "0" || fields[5] == "E") << line;
+        read += fields[2] == "1" ? fields[6] : "-";
+      }
+    }
+    return read;
+  };
+  EXPECT_EQ(octaves({}), "22222222" "22222222" "2222");
+  EXPECT_EQ(octaves({"--gate", "-20"}), "22222222" "--------" "3333");
 }
 
 // The terminal tuner's line: the needle a step of 5 cents on the bar, nearest step.
