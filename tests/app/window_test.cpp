@@ -447,11 +447,14 @@ TEST_F(WindowTest, WhatTheWindowShowsOfEachBoxIsItsLastPicture) {
       {"the needle view in French", [&] { FenPrinc->BoutonFr->click(); }},
       {"no sound in the needle view", [&] { sound.Play(ConstantBlock(128)); }},
   };
+  // Each step lets enough blocks through for the reading to settle (a held
+  // note takes its octave and its median over its first blocks), so that the
+  // picture taken is the one the box keeps, not one still being painted.
   for (const Step& step : steps) {
     step.change();
     const int before = shown;
-    WaitForBlocks(before + 3);
-    ASSERT_GE(shown, before + 3) << step.what;
+    WaitForBlocks(before + 12);
+    ASSERT_GE(shown, before + 12) << step.what;
     QTest::qWait(20);
     const QImage screen = FenPrinc->screen()->grabWindow(FenPrinc->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     const bool needle = FenPrinc->NeedleBox != nullptr && FenPrinc->NeedleBox->isVisible();
